@@ -8,7 +8,7 @@
 namespace os {
 namespace {
 
-SDL_Cursor* Sdl(void* cursor) { return static_cast<SDL_Cursor*>(cursor); }
+SDL_Cursor* SdlCursor(void* cursor) { return static_cast<SDL_Cursor*>(cursor); }
 
 struct SystemCursorRow {
   uint32_t id;
@@ -56,10 +56,10 @@ std::unique_ptr<Cursor> Cursor::FromSystemId(uint32_t id) {
 
 Cursor::~Cursor() {
   // Freeing the cursor on show puts the default cursor back.
-  SDL_FreeCursor(Sdl(cursor_));
+  SDL_FreeCursor(SdlCursor(cursor_));
 }
 
-void Cursor::Show() const { SDL_SetCursor(Sdl(cursor_)); }
+void Cursor::Show() const { SDL_SetCursor(SdlCursor(cursor_)); }
 
 void ShowDefaultCursor() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetCursor(SDL_GetDefaultCursor());

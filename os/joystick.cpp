@@ -9,7 +9,7 @@
 namespace os {
 namespace {
 
-SDL_Joystick* Sdl(void* joystick) { return static_cast<SDL_Joystick*>(joystick); }
+SDL_Joystick* SdlJoystick(void* joystick) { return static_cast<SDL_Joystick*>(joystick); }
 
 // -32768..32767 onto -1000..1000, both ends included and 0 staying 0.
 int32_t ScaleAxis(int16_t value) {
@@ -40,15 +40,15 @@ std::unique_ptr<Joystick> Joystick::OpenFirst() {
 }
 
 Joystick::~Joystick() {
-  SDL_JoystickClose(Sdl(joystick_));
+  SDL_JoystickClose(SdlJoystick(joystick_));
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
-bool Joystick::Attached() const { return SDL_JoystickGetAttached(Sdl(joystick_)) == SDL_TRUE; }
+bool Joystick::Attached() const { return SDL_JoystickGetAttached(SdlJoystick(joystick_)) == SDL_TRUE; }
 
 bool Joystick::Read(JoystickState& out) {
   SDL_JoystickUpdate();
-  SDL_Joystick* sdl = Sdl(joystick_);
+  SDL_Joystick* sdl = SdlJoystick(joystick_);
   if (!SDL_JoystickGetAttached(sdl)) return false;
   const int axes = SDL_JoystickNumAxes(sdl);
   out.x = axes > 0 ? ScaleAxis(SDL_JoystickGetAxis(sdl, 0)) : 0;

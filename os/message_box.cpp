@@ -11,7 +11,7 @@
 namespace os {
 namespace {
 
-std::mutex g_mutex;  // guards g_hook and g_scripted
+std::mutex g_message_box_mutex;  // guards g_hook and g_scripted
 MessageBoxHook g_hook;
 bool g_scripted_loaded = false;
 std::vector<std::string> g_scripted;
@@ -164,7 +164,7 @@ bool ShowSdlBox(const std::string& text, const std::string& caption, BoxButtons 
 }  // namespace
 
 void SetMessageBoxHook(MessageBoxHook hook) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_message_box_mutex);
   g_hook = std::move(hook);
 }
 
@@ -172,7 +172,7 @@ BoxAnswer ShowMessageBox(const std::string& text, const std::string& caption, Bo
                          BoxIcon icon) {
   BoxAnswer answer = CancellingAnswer(buttons);
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_message_box_mutex);
     if (g_hook) return g_hook(text, caption, buttons);
     if (ScriptedAnswer(answer)) {
       Report(text, caption, answer);

@@ -10,7 +10,7 @@
 namespace os {
 namespace {
 
-std::mutex g_mutex;  // guards g_captures, g_events and g_own_clipboard
+std::mutex g_text_input_mutex;  // guards g_captures, g_events and g_own_clipboard
 std::condition_variable g_event_posted;
 int g_captures = 0;
 std::deque<TextInputEvent> g_events;
@@ -31,7 +31,7 @@ void PlaceCandidates(const Rect& area) {
 void BeginTextInput(const Rect& area) {
   bool first = false;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_text_input_mutex);
     first = g_captures++ == 0;
   }
   PlaceCandidates(area);
@@ -45,7 +45,7 @@ void SetTextInputArea(const Rect& area) {
 void EndTextInput() {
   bool last = false;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_text_input_mutex);
     if (g_captures == 0) return;
     last = --g_captures == 0;
     if (last) g_events.clear();
@@ -54,20 +54,20 @@ void EndTextInput() {
 }
 
 bool TextInputCaptured() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_text_input_mutex);
   return g_captures > 0;
 }
 
 void PostTextInput(TextInputEvent event) {
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_text_input_mutex);
     g_events.push_back(std::move(event));
   }
   g_event_posted.notify_all();
 }
 
 std::optional<TextInputEvent> TakeTextInput() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_text_input_mutex);
   if (g_events.empty()) return std::nullopt;
   TextInputEvent event = std::move(g_events.front());
   g_events.pop_front();
@@ -75,7 +75,7 @@ std::optional<TextInputEvent> TakeTextInput() {
 }
 
 bool WaitTextInput(uint32_t ms) {
-  std::unique_lock lock(g_mutex);
+  std::unique_lock lock(g_text_input_mutex);
   return g_event_posted.wait_for(lock, std::chrono::milliseconds(ms),
                                  [] { return !g_events.empty(); });
 }
@@ -87,13 +87,13 @@ std::string ClipboardText() {
     SDL_free(text);
     return copy;
   }
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_text_input_mutex);
   return g_own_clipboard;
 }
 
 void SetClipboardText(const std::string& utf8) {
   if (VideoReady() && SDL_SetClipboardText(utf8.c_str()) == 0) return;
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_text_input_mutex);
   g_own_clipboard = utf8;
 }
 

@@ -79,7 +79,7 @@ void ReleaseVideo() {
   }
 }
 
-SDL_Window* Sdl(void* window) { return static_cast<SDL_Window*>(window); }
+SDL_Window* SdlWindow(void* window) { return static_cast<SDL_Window*>(window); }
 
 uint32_t ButtonMessage(uint8_t button, bool down, int clicks) {
   const bool double_click = down && clicks >= 2 && clicks % 2 == 0;
@@ -144,43 +144,43 @@ Window::~Window() {
       std::lock_guard lock(g_windows_mutex);
       g_windows.erase(window_id_);
     }
-    SDL_DestroyWindow(Sdl(window_));
+    SDL_DestroyWindow(SdlWindow(window_));
     ReleaseVideo();
   }
 }
 
-void Window::Show() { SDL_ShowWindow(Sdl(window_)); }
+void Window::Show() { SDL_ShowWindow(SdlWindow(window_)); }
 
-void Window::SetTitle(const std::string& utf8) { SDL_SetWindowTitle(Sdl(window_), utf8.c_str()); }
+void Window::SetTitle(const std::string& utf8) { SDL_SetWindowTitle(SdlWindow(window_), utf8.c_str()); }
 
 void Window::SetClientSize(int width, int height) {
-  SDL_SetWindowSize(Sdl(window_), width, height);
+  SDL_SetWindowSize(SdlWindow(window_), width, height);
 }
 
-void Window::SetPosition(int x, int y) { SDL_SetWindowPosition(Sdl(window_), x, y); }
+void Window::SetPosition(int x, int y) { SDL_SetWindowPosition(SdlWindow(window_), x, y); }
 
 Rect Window::ClientRect() const {
   int x = 0, y = 0, w = 0, h = 0;
-  SDL_GetWindowPosition(Sdl(window_), &x, &y);
-  SDL_GetWindowSize(Sdl(window_), &w, &h);
+  SDL_GetWindowPosition(SdlWindow(window_), &x, &y);
+  SDL_GetWindowSize(SdlWindow(window_), &w, &h);
   return Rect{x, y, x + w, y + h};
 }
 
 bool Window::IsMinimized() const {
-  return (SDL_GetWindowFlags(Sdl(window_)) & SDL_WINDOW_MINIMIZED) != 0;
+  return (SDL_GetWindowFlags(SdlWindow(window_)) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 bool Window::IsMaximized() const {
-  return (SDL_GetWindowFlags(Sdl(window_)) & SDL_WINDOW_MAXIMIZED) != 0;
+  return (SDL_GetWindowFlags(SdlWindow(window_)) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
 void Window::SetSizeLimits(int min_width, int min_height, int max_width, int max_height) {
-  SDL_SetWindowMinimumSize(Sdl(window_), min_width, min_height);
-  SDL_SetWindowMaximumSize(Sdl(window_), max_width, max_height);
+  SDL_SetWindowMinimumSize(SdlWindow(window_), min_width, min_height);
+  SDL_SetWindowMaximumSize(SdlWindow(window_), max_width, max_height);
 }
 
 bool Window::SetFullScreen(bool full_screen, const Rect* area) {
-  SDL_Window* window = Sdl(window_);
+  SDL_Window* window = SdlWindow(window_);
   if (full_screen && area) {
     SDL_SetWindowFullscreen(window, 0);
     SDL_SetWindowBordered(window, SDL_FALSE);
@@ -192,10 +192,10 @@ bool Window::SetFullScreen(bool full_screen, const Rect* area) {
   return SDL_SetWindowFullscreen(window, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
-void Window::Restore() { SDL_RestoreWindow(Sdl(window_)); }
+void Window::Restore() { SDL_RestoreWindow(SdlWindow(window_)); }
 
 bool Window::IsFullScreen() const {
-  return (SDL_GetWindowFlags(Sdl(window_)) & SDL_WINDOW_FULLSCREEN) != 0;
+  return (SDL_GetWindowFlags(SdlWindow(window_)) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void Window::SetTimer(uint32_t ms) {

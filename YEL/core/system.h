@@ -156,5 +156,10 @@ inline bool OnUiThread() {
   YelSystem* s = System();
   return s && std::this_thread::get_id() == s->ui_thread_id;
 }
+// The running system's renderer, or null before the start and after the end.
+inline YelCore* ActiveCore() {
+  YelSystem* s = System();
+  return s ? s->core.load() : nullptr;
+}
 
 }  // namespace yel

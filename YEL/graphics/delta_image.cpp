@@ -12,7 +12,7 @@
 namespace yel {
 namespace {
 
-constexpr size_t kHeaderBytes = 56;
+constexpr size_t kDeltaHeaderBytes = 56;
 constexpr size_t kNameOffset = 14;
 constexpr size_t kNameBytes = 34;
 constexpr size_t kCountOffset = 48;
@@ -32,7 +32,7 @@ bool ExpandDelta(const uint8_t* data, size_t size, const DeltaHeader& header, De
   std::unique_ptr<uint8_t[]> expanded(new (std::nothrow) uint8_t[count]);
   out.bytes.reset(new (std::nothrow) uint8_t[pixels * out.channels]);
   if (!expanded || !out.bytes) return false;
-  if (!ImageLzDecompress(expanded.get(), count, data + kHeaderBytes, size - kHeaderBytes)) {
+  if (!ImageLzDecompress(expanded.get(), count, data + kDeltaHeaderBytes, size - kDeltaHeaderBytes)) {
     return false;
   }
   const RowFilterTarget target{out.bytes.get(), static_cast<size_t>(header.width) * out.channels,
@@ -64,7 +64,7 @@ bool IsDeltaImage(const uint8_t* data, size_t size) {
 }
 
 bool DeltaReadHeader(const uint8_t* data, size_t size, DeltaHeader& header) {
-  if (!IsDeltaImage(data, size) || size < kHeaderBytes) return false;
+  if (!IsDeltaImage(data, size) || size < kDeltaHeaderBytes) return false;
   const char* name = reinterpret_cast<const char*>(data + kNameOffset);
   const size_t name_length = strnlen(name, kNameBytes);
   if (name_length == kNameBytes) return false;  // no terminator

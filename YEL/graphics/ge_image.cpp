@@ -14,7 +14,7 @@
 namespace yel {
 namespace {
 
-constexpr size_t kHeaderBytes = 30;
+constexpr size_t kGeHeaderBytes = 30;
 constexpr size_t kModeOffset = 28;
 constexpr size_t kRowFilterSubHeader = 8;
 
@@ -163,7 +163,7 @@ bool DecodeCompressed(int mode, const uint8_t* data, size_t size, const GeLayout
 }  // namespace
 
 bool GeReadHeader(const uint8_t* data, size_t size, ImageHeader& header) {
-  if (size < kHeaderBytes || data[0] != 'G' || data[1] != 'E') return false;
+  if (size < kGeHeaderBytes || data[0] != 'G' || data[1] != 'E') return false;
   ImageHeader ge;
   ge.format = ImageFormat::kGe;
   ge.x = static_cast<int32_t>(os::LoadLe32(data + 4));

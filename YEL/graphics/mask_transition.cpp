@@ -56,8 +56,7 @@ YelTexture* DecodeDelta(YelCore& core, const std::string& name, const std::vecto
 // The mask of an effect number in the first form found, decoded by what its bytes are (a ".mkt"
 // mask may be any image the decoders read); null when none opens or it cannot be decoded.
 YelTexture* LoadMask(int32_t number) {
-  YelSystem* system = System();
-  YelCore* core = system ? system->core.load() : nullptr;
+  YelCore* core = ActiveCore();
   if (!core) return nullptr;
   char base[32];
   std::snprintf(base, sizeof base, "Mask\\Mask%02d", number - kFirstMaskEffect);

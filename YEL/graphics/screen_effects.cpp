@@ -21,11 +21,6 @@ constexpr int32_t kLastEffect = 49;
 // Space, Enter and the primary mouse button in the key-push word.
 constexpr uint32_t kSkipKeys = (1u << 1) | (1u << 2) | (1u << 23);
 
-YelCore* ActiveCore() {
-  YelSystem* system = System();
-  return system ? system->core.load() : nullptr;
-}
-
 void ScreenEffectReset(ScreenEffectState& state) {
   state.started = 0;
   state.running = 0;

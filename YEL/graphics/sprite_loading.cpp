@@ -19,11 +19,6 @@ constexpr uint32_t kPoolHalf = 0x4000000;
 // Enough of any image file's start to read its size.
 constexpr size_t kHeadSize = 64;
 
-YelCore* ActiveCore() {
-  YelSystem* system = System();
-  return system ? system->core.load() : nullptr;
-}
-
 bool StartsWith(const uint8_t* data, size_t size, const char* magic) {
   const size_t length = std::strlen(magic);
   return size >= length && std::memcmp(data, magic, length) == 0;

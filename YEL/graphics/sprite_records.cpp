@@ -14,11 +14,6 @@
 namespace yel {
 namespace {
 
-YelCore* ActiveCore() {
-  YelSystem* system = System();
-  return system ? system->core.load() : nullptr;
-}
-
 // Fill patterns of freed or unset memory that a careless caller may pass as a handle.
 bool IsFillPattern(const void* handle) {
   const auto value = reinterpret_cast<uintptr_t>(handle);

@@ -21,11 +21,6 @@ constexpr int kJpegQuality = 75;
 // The largest image file a texture is replaced from.
 constexpr size_t kPictureFileLimit = size_t{64} << 20;
 
-YelCore* ActiveCore() {
-  YelSystem* system = System();
-  return system ? system->core.load() : nullptr;
-}
-
 // A pixel as a 24-bit image keeps it: opaque as it is, transparent black, the rest darkened by
 // its alpha.
 uint32_t Flattened(uint32_t pixel) {

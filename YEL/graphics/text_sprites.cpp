@@ -13,11 +13,6 @@
 namespace yel {
 namespace {
 
-YelCore* ActiveCore() {
-  YelSystem* system = System();
-  return system ? system->core.load() : nullptr;
-}
-
 // What the leading tags of a text sprite ask for, and where the text proper starts.
 struct LeadingTags {
   bool has_size = false;

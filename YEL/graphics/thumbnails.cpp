@@ -47,7 +47,7 @@ bool ValidSize(int32_t width, int32_t height) {
 template <typename Scale>
 bool WithLastFrame(Scale scale) {
   YelSystem* system = System();
-  YelCore* core = system ? system->core.load() : nullptr;
+  YelCore* core = ActiveCore();
   if (!core) return false;
   const int32_t width = system->param.game_width;
   const int32_t height = system->param.game_height;

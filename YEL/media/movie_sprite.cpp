@@ -22,11 +22,6 @@ constexpr int32_t kMovieSoundType = 4;
 std::mutex g_movies_lock;  // guards g_movies
 std::set<YelMovie*> g_movies;
 
-YelCore* ActiveCore() {
-  YelSystem* system = System();
-  return system ? system->core.load() : nullptr;
-}
-
 YelMovie* MovieOf(YelSprite* sprite) {
   return SpriteOrError(sprite) ? static_cast<YelMovie*>(sprite->movie) : nullptr;
 }

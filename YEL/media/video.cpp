@@ -162,8 +162,7 @@ struct Movie {
 void ReleaseMovie(Movie& movie) {
   movie.player.reset();
   if (movie.texture) {
-    YelSystem* system = System();
-    YelCore* core = system ? system->core.load() : nullptr;
+    YelCore* core = ActiveCore();
     if (core) {
       core->TextureRelease(movie.texture);
     } else {
@@ -182,8 +181,7 @@ bool OpenMovie(Video& video, const std::string& name, uint32_t number, Movie& mo
     Log("Video : Load \n", name + " : " + error);
     return false;
   }
-  YelSystem* system = System();
-  YelCore* core = system ? system->core.load() : nullptr;
+  YelCore* core = ActiveCore();
   movie.texture = core ? core->TextureCreate(decoder->Width(), decoder->Height()) : nullptr;
   if (!movie.texture) {
     Log("Video : CreateTexture \n", name);

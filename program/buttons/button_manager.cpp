@@ -1,6 +1,7 @@
 #include "program/buttons/button_manager.h"
 
 #include "program/game/adv_context.h"
+#include "program/game/input_keys.h"
 #include "program/layers/graphic_slots.h"
 #include "program/script/engine_log.h"
 #include "program/script/instructions.h"
@@ -14,7 +15,6 @@
 namespace adv {
 namespace {
 
-constexpr uint32_t kPrimaryMouseButton = 0x800000;
 
 std::array<ButtonChildLink, kButtonGroupCount * kButtonsPerGroup>& ChildLinks() {
   static std::array<ButtonChildLink, kButtonGroupCount * kButtonsPerGroup> links{};

@@ -6,6 +6,7 @@
 
 #include "program/buttons/button_manager.h"
 #include "program/game/adv_context.h"
+#include "program/game/input_keys.h"
 #include "program/layers/sprite_loader.h"
 #include "program/savedata/save_files.h"
 #include "program/savedata/snapshot_services.h"
@@ -29,9 +30,6 @@ namespace {
 constexpr int32_t kMaxItemCalls = 15;
 constexpr int32_t kChoicePriorityOffset = 4871;
 constexpr uint32_t kDecidePauseMs = 100;
-constexpr uint32_t kDecideKeys = 0x800006;
-constexpr uint32_t kKeyUp = 0x80;
-constexpr uint32_t kKeyDown = 0x100;
 constexpr uint32_t kOpaque = 0xFF000000;
 constexpr uint32_t kDimmed = 0x7F000000;
 constexpr uint32_t kDimmedText = 0x7FFFFFFF;

@@ -2,6 +2,7 @@
 
 #include "program/buttons/button_manager.h"
 #include "program/game/adv_context.h"
+#include "program/game/input_keys.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_state.h"
 #include "program/script/skip_state.h"
@@ -18,9 +19,6 @@ constexpr int32_t kPrimaryClickEntry = 3;
 constexpr int32_t kFirstFunctionKeyEntry = 4;
 constexpr int32_t kLastKeyEntry = 20;
 
-constexpr uint32_t kKeyEscape = 1u << 0;
-constexpr uint32_t kArrowKeys = 0x780;  // Up, Down, Left, Right
-constexpr uint32_t kKeyF1 = 1u << 11;
 constexpr uint32_t kMouseRight = 1u << 24;
 // The primary button, or a click the window forwards (it also sets C).
 constexpr uint32_t kPrimaryClick = 0x40800000;

@@ -261,7 +261,7 @@ int CmdIsActionLayerMove(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kActionSetSlots[] = {
     {0x00, CmdActionRun},      {0x01, CmdActionSyncRun},     {0x02, CmdActionLoopRun},
     {0x03, CmdActionClear},    {0x04, CmdActionSyncWait},    {0x0C, CmdActionPush},
     {0x0D, CmdActionPop},      {0x17, CmdSetActiveAction},   {0x18, CmdGetActiveAction},
@@ -272,6 +272,6 @@ constexpr CommandSlot kSlots[] = {
 
 }  // namespace
 
-const CommandSlotList kActionSetCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kActionSetCommandSlots = {kActionSetSlots, std::size(kActionSetSlots)};
 
 }  // namespace adv

@@ -3,7 +3,13 @@
 // query, slider, link, animation and child commands (button_query_commands.cpp).
 #pragma once
 
+#include <cstdint>
+
 namespace adv {
+
+// The codes of the display operations that make a button.
+inline constexpr uint32_t kCodeBtnSet = 0x080003;
+inline constexpr uint32_t kCodeBtnSetEx = 0x080029;
 
 struct AdvContext;
 struct DisplayOp;
@@ -50,6 +56,14 @@ int CmdBtnAnimeIs(AdvContext& context);
 int CmdBtnAnimeGetStatus(AdvContext& context);
 int CmdBtnAnimeFinish(AdvContext& context);
 int CmdBtnSetChild(AdvContext& context);
+
+// The count style of the group's checks: an invalid group or index is logged, the command ends
+// with 0.
+bool ButtonCountChecked(int32_t group, int32_t index);
+// The over style: an invalid group or index is logged with the command's own messages (given the
+// group, the index and up to two more values), and the command goes on with result 1.
+bool ButtonOverChecked(int32_t group, int32_t index, const char* over_id, const char* over_no,
+                       int32_t third = 0, int32_t fourth = 0);
 
 // The display changes the button commands queue, carried out at the next commit; true when the
 // operation was a button's.

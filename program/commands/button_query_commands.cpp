@@ -8,6 +8,7 @@
 #include "program/buttons/button_manager.h"
 #include "program/commands/button_commands.h"
 #include "program/game/adv_context.h"
+#include "program/game/input_keys.h"
 #include "program/layers/frame_animation.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_records.h"
@@ -18,38 +19,10 @@
 namespace adv {
 namespace {
 
-constexpr uint32_t kPrimaryMouseButton = 0x800000;
 constexpr uint32_t kStartAnimation = 0xF0000001;
 // btn_get_wh writes six cells; scripts keep their first cell at 120 or below.
 constexpr uint32_t kLastSizeCell = 120;
 constexpr int32_t kSizeCells = 6;
-
-// The count style: an invalid group or index ends the command with 0.
-bool CountChecked(int32_t group, int32_t index) {
-  if (!ButtonGroupValid(group)) {
-    AdvDebugPrint(kLogError, "btn group over error : %d", group);
-    return false;
-  }
-  if (!ButtonIndexValid(group, index)) {
-    AdvDebugPrint(kLogError, "btn count over error : %d", index);
-    return false;
-  }
-  return true;
-}
-
-// The over style: an invalid group or index is logged and the command goes on with result 1.
-bool OverChecked(int32_t group, int32_t index, const char* over_id, const char* over_no,
-                 int32_t third = 0, int32_t fourth = 0) {
-  if (!ButtonGroupValid(group)) {
-    AdvDebugPrint(kLogError, over_id, group, index, third, fourth);
-    return false;
-  }
-  if (!ButtonIndexValid(group, index)) {
-    AdvDebugPrint(kLogError, over_no, group, index, third, fourth);
-    return false;
-  }
-  return true;
-}
 
 // A TempMemory cell of a getter: -1 (not written) or a cell of the table.
 bool CellValid(int32_t cell) {
@@ -84,6 +57,31 @@ int GroupIndexQuery(AdvContext& context, int32_t ButtonGroup::*field, const char
 }
 
 }  // namespace
+
+bool ButtonCountChecked(int32_t group, int32_t index) {
+  if (!ButtonGroupValid(group)) {
+    AdvDebugPrint(kLogError, "btn group over error : %d", group);
+    return false;
+  }
+  if (!ButtonIndexValid(group, index)) {
+    AdvDebugPrint(kLogError, "btn count over error : %d", index);
+    return false;
+  }
+  return true;
+}
+
+bool ButtonOverChecked(int32_t group, int32_t index, const char* over_id, const char* over_no,
+                       int32_t third, int32_t fourth) {
+  if (!ButtonGroupValid(group)) {
+    AdvDebugPrint(kLogError, over_id, group, index, third, fourth);
+    return false;
+  }
+  if (!ButtonIndexValid(group, index)) {
+    AdvDebugPrint(kLogError, over_no, group, index, third, fourth);
+    return false;
+  }
+  return true;
+}
 
 int CmdBtnGetPush(AdvContext& context) {
   return GroupIndexQuery(context, &ButtonGroup::clicked, "[%d] btn_get_push %d", "btn_get_push %d");
@@ -125,7 +123,7 @@ int CmdBtnOnmouseNo(AdvContext& context) {
 // button manager does not see it again.
 int CmdBtnOnCheck(AdvContext& context) {
   const auto [group, index] = PopArgs<2>(context);
-  if (!CountChecked(group, index)) return 0;
+  if (!ButtonCountChecked(group, index)) return 0;
   int32_t result = 0;
   if (ButtonFind(context, group, index)) {
     YelButtonReaction reaction{};
@@ -209,7 +207,7 @@ int CmdBtnGetStatus(AdvContext& context) {
 
 int CmdBtnGetAlpha(AdvContext& context) {
   const auto [group, index] = PopArgs<2>(context);
-  if (!CountChecked(group, index)) return 0;
+  if (!ButtonCountChecked(group, index)) return 0;
   const ButtonRecord* record = ButtonFind(context, group, index);
   const int32_t alpha = record ? static_cast<int32_t>(record->slot->colour >> 24) : -1;
   AdvDebugPrint(kLogTrace, "[%d]btn_get_alpha  %d, %d", alpha, group, index);
@@ -219,7 +217,7 @@ int CmdBtnGetAlpha(AdvContext& context) {
 
 int CmdBtnGetToggle(AdvContext& context) {
   const auto [group, index] = PopArgs<2>(context);
-  if (!CountChecked(group, index)) {
+  if (!ButtonCountChecked(group, index)) {
     SetCommandResult(context, 0);
     return 0;
   }
@@ -292,7 +290,7 @@ int CmdBtnGetWh(AdvContext& context) {
 // thumb's cell centred on the pointer. Outside the window the thumb stays where it is.
 int CmdBtnSlideGet(AdvContext& context) {
   const auto [group, index, maximum, axis, step] = PopArgs<5>(context);
-  if (!OverChecked(group, index, "btn_slide_get  %d, %d over ID",
+  if (!ButtonOverChecked(group, index, "btn_slide_get  %d, %d over ID",
                    "btn_slide_get  %d, %d over NO")) {
     return 1;
   }
@@ -318,7 +316,7 @@ int CmdBtnSlideGet(AdvContext& context) {
 
 int CmdBtnSlideSet(AdvContext& context) {
   const auto [group, index, percent, axis, range] = PopArgs<5>(context);
-  if (!OverChecked(group, index, "btn_slide_set  %d, %d over ID",
+  if (!ButtonOverChecked(group, index, "btn_slide_set  %d, %d over ID",
                    "btn_slide_set  %d, %d over NO")) {
     return 1;
   }
@@ -334,7 +332,7 @@ int CmdBtnSlideSet(AdvContext& context) {
 
 int CmdBtnSlideBegin(AdvContext& context) {
   const auto [group, index] = PopArgs<2>(context);
-  if (!OverChecked(group, index, "btn_slide_begin  %d, %d over ID",
+  if (!ButtonOverChecked(group, index, "btn_slide_begin  %d, %d over ID",
                    "btn_slide_begin  %d, %d over NO")) {
     return 1;
   }
@@ -346,7 +344,7 @@ int CmdBtnSlideBegin(AdvContext& context) {
 // command, so that its loop moves the thumb once a frame.
 int CmdBtnSlideEnd(AdvContext& context) {
   const auto [group, index] = PopArgs<2>(context);
-  if (!OverChecked(group, index, "btn_slide_end  %d, %d over ID",
+  if (!ButtonOverChecked(group, index, "btn_slide_end  %d, %d over ID",
                    "btn_slide_end  %d, %d over NO")) {
     return 1;
   }
@@ -364,7 +362,7 @@ int CmdBtnSlideEnd(AdvContext& context) {
 int CmdBtnLink(AdvContext& context) {
   const auto [group, a, b] = PopArgs<3>(context);
   AdvDebugPrint(kLogTrace, "btn_link  %d, %d, %d", group, a, b);
-  if (!CountChecked(group, a) || !CountChecked(group, b)) return 0;
+  if (!ButtonCountChecked(group, a) || !ButtonCountChecked(group, b)) return 0;
   auto& buttons = context.buttons.groups[group].buttons;
   buttons[a].link = b;
   buttons[b].link = a;
@@ -373,7 +371,7 @@ int CmdBtnLink(AdvContext& context) {
 
 int CmdBtnGetLink(AdvContext& context) {
   const auto [group, index] = PopArgs<2>(context);
-  if (!CountChecked(group, index)) return 0;
+  if (!ButtonCountChecked(group, index)) return 0;
   const int32_t link = context.buttons.groups[group].buttons[index].link;
   AdvDebugPrint(kLogTrace, "btn_get_link  %d(%d, %d)", link, group, index);
   SetCommandResult(context, link);
@@ -383,14 +381,14 @@ int CmdBtnGetLink(AdvContext& context) {
 int CmdBtnSetTips(AdvContext& context) {
   const auto [group, index, value] = PopArgs<3>(context);
   AdvDebugPrint(kLogTrace, "btn_set_tips  %d(%d, %d)", group, index, value);
-  if (!CountChecked(group, index)) return 0;
+  if (!ButtonCountChecked(group, index)) return 0;
   context.buttons.groups[group].buttons[index].tips = value;
   return 1;
 }
 
 int CmdBtnGetTips(AdvContext& context) {
   const auto [group, index] = PopArgs<2>(context);
-  if (!CountChecked(group, index)) return 0;
+  if (!ButtonCountChecked(group, index)) return 0;
   const int32_t tips = context.buttons.groups[group].buttons[index].tips;
   AdvDebugPrint(kLogTrace, "btn_get_tips  %d(%d, %d)", tips, group, index);
   SetCommandResult(context, tips);
@@ -405,7 +403,7 @@ int CmdBtnSetAnim(AdvContext& context) {
   AdvGetFileName(context, name, static_cast<uint32_t>(file), true);
   AdvDebugPrint(kLogTrace, "btn_set_anim %d, %d, %s, %d", group, index,
                 reinterpret_cast<const char*>(name), deferred);
-  if (!OverChecked(group, index, "***btn_set_anim %d, %d, %d, %d over ID",
+  if (!ButtonOverChecked(group, index, "***btn_set_anim %d, %d, %d, %d over ID",
                    "***btn_set_anim %d, %d, %d, %d over NO", file, deferred)) {
     return 1;
   }
@@ -429,7 +427,7 @@ int CmdBtnSetAnim(AdvContext& context) {
 int CmdBtnAnimClear(AdvContext& context) {
   const auto [group, index] = PopArgs<2>(context);
   AdvDebugPrint(kLogTrace, "btn_anim_clear %d, %d", group, index);
-  if (!OverChecked(group, index, "***btn_anim_clear %d, %d over ID",
+  if (!ButtonOverChecked(group, index, "***btn_anim_clear %d, %d over ID",
                    "***btn_anim_clear %d, %d over NO")) {
     return 1;
   }
@@ -441,7 +439,7 @@ int CmdBtnAnimClear(AdvContext& context) {
 
 int CmdBtnAnimeIs(AdvContext& context) {
   const auto [group, index] = PopArgs<2>(context);
-  if (!CountChecked(group, index)) return 0;
+  if (!ButtonCountChecked(group, index)) return 0;
   const ButtonRecord* record = ButtonFind(context, group, index);
   if (!record) {
     SetCommandResult(context, 0);
@@ -456,7 +454,7 @@ int CmdBtnAnimeIs(AdvContext& context) {
 
 int CmdBtnAnimeGetStatus(AdvContext& context) {
   const auto [group, index] = PopArgs<2>(context);
-  if (!CountChecked(group, index)) return 0;
+  if (!ButtonCountChecked(group, index)) return 0;
   const ButtonRecord* record = ButtonFind(context, group, index);
   if (!record) return 1;
   const int32_t status = static_cast<int32_t>(AdvAnimGetStatus(record->slot->animation_id));
@@ -467,7 +465,7 @@ int CmdBtnAnimeGetStatus(AdvContext& context) {
 
 int CmdBtnAnimeFinish(AdvContext& context) {
   const auto [group, index] = PopArgs<2>(context);
-  if (!CountChecked(group, index)) return 0;
+  if (!ButtonCountChecked(group, index)) return 0;
   AdvDebugPrint(kLogTrace, "btn_anime_finish  %d, %d", group, index);
   if (const ButtonRecord* record = ButtonFind(context, group, index)) {
     AdvAnimFinish(record->slot->animation_id);

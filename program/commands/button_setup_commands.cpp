@@ -21,21 +21,6 @@ namespace {
 
 constexpr int32_t kButtonPriorityOffset = 4866;
 constexpr int32_t kPriorityStep = 134;
-constexpr uint32_t kCodeBtnSet = 0x080003;
-constexpr uint32_t kCodeBtnSetEx = 0x080029;
-
-// The count style of the group: an invalid group or index ends the command with 0.
-bool CountChecked(int32_t group, int32_t index) {
-  if (!ButtonGroupValid(group)) {
-    AdvDebugPrint(kLogError, "btn group over error : %d", group);
-    return false;
-  }
-  if (!ButtonIndexValid(group, index)) {
-    AdvDebugPrint(kLogError, "btn count over error : %d", index);
-    return false;
-  }
-  return true;
-}
 
 // The button's old image goes before a new one takes its slot.
 void DropOldButton(AdvContext& context, int32_t group, int32_t index) {
@@ -160,7 +145,7 @@ int CmdBtnUninit(AdvContext& context) {
 
 int CmdBtnSet(AdvContext& context) {
   const auto [group, index, file, click, on, off, flags] = PopArgs<7>(context);
-  if (!CountChecked(group, index)) return 0;
+  if (!ButtonCountChecked(group, index)) return 0;
   char name[33] = {};
   const int result = MakeButton(context, kCodeBtnSet, group, index, static_cast<uint32_t>(file),
                                 {click, on, off}, static_cast<uint32_t>(flags), {}, name);
@@ -172,7 +157,7 @@ int CmdBtnSet(AdvContext& context) {
 int CmdBtnSetEx(AdvContext& context) {
   const auto [group, index, file, click, on, off, flags, x, y, a, b, width, height] =
       PopArgs<13>(context);
-  if (!CountChecked(group, index)) return 0;
+  if (!ButtonCountChecked(group, index)) return 0;
   char name[33] = {};
   const int result =
       MakeButton(context, kCodeBtnSetEx, group, index, static_cast<uint32_t>(file),
@@ -190,7 +175,7 @@ int CmdBtnBlt(AdvContext& context) {
   (void)unused2;
   AdvDebugPrint(kLogTrace, "btn_blt  %d, %d, %d, %d, %d, %d, %d", group, index, layer, click, on,
                 off, flags);
-  if (!CountChecked(group, index)) return 0;
+  if (!ButtonCountChecked(group, index)) return 0;
   // The layer is checked: a number outside the table or a layer without an image makes none.
   if (layer < 0 || layer >= kLayerCount || !context.layers.layers[layer].slot ||
       !context.layers.layers[layer].slot->sprite) {

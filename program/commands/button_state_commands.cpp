@@ -13,28 +13,12 @@
 namespace adv {
 namespace {
 
-constexpr uint32_t kCodeBtnSet = 0x080003;
 constexpr uint32_t kCodeBtnHide = 0x080004;
 constexpr uint32_t kCodeBtnShow = 0x080005;
 constexpr uint32_t kCodeBtnSetToggle = 0x08000D;
-constexpr uint32_t kCodeBtnSetEx = 0x080029;
 constexpr uint32_t kAnimationWaiting = 4;
 constexpr int32_t kNamePriority = 4870;
 constexpr int32_t kVoicePriority = 4869;
-
-// The over style: an invalid group or index is logged and the command goes on with result 1.
-bool OverChecked(int32_t group, int32_t index, const char* over_id, const char* over_no,
-                 int32_t third = 0) {
-  if (!ButtonGroupValid(group)) {
-    AdvDebugPrint(kLogError, over_id, group, index, third);
-    return false;
-  }
-  if (!ButtonIndexValid(group, index)) {
-    AdvDebugPrint(kLogError, over_no, group, index, third);
-    return false;
-  }
-  return true;
-}
 
 void Queue(AdvContext& context, uint32_t code, int32_t group, int32_t index, int32_t value = 0) {
   DisplayOp op;
@@ -75,7 +59,7 @@ void MarkSpecial(AdvContext& context, int32_t group, int32_t index, int32_t word
 int CmdBtnHide(AdvContext& context) {
   const auto [group, index] = PopArgs<2>(context);
   AdvDebugPrint(kLogTrace, "btn_hide  %d, %d", group, index);
-  if (!OverChecked(group, index, "btn_hide  %d, %d over ID", "btn_hide  %d, %d over NO")) return 1;
+  if (!ButtonOverChecked(group, index, "btn_hide  %d, %d over ID", "btn_hide  %d, %d over NO")) return 1;
   if (ButtonFind(context, group, index)) Queue(context, kCodeBtnHide, group, index);
   return 1;
 }
@@ -83,7 +67,7 @@ int CmdBtnHide(AdvContext& context) {
 int CmdBtnShow(AdvContext& context) {
   const auto [group, index] = PopArgs<2>(context);
   AdvDebugPrint(kLogTrace, "btn_show  %d, %d", group, index);
-  if (!OverChecked(group, index, "btn_show  %d, %d over ID", "btn_show  %d, %d over NO")) return 1;
+  if (!ButtonOverChecked(group, index, "btn_show  %d, %d over ID", "btn_show  %d, %d over NO")) return 1;
   if (ButtonFind(context, group, index)) Queue(context, kCodeBtnShow, group, index);
   return 1;
 }
@@ -91,7 +75,7 @@ int CmdBtnShow(AdvContext& context) {
 int CmdBtnSetPos(AdvContext& context) {
   const auto [group, index, x, y] = PopArgs<4>(context);
   AdvDebugPrint(kLogTrace, "btn_set_pos  %d, %d, %d, %d", group, index, x, y);
-  if (!OverChecked(group, index, "btn_set_pos  %d, %d over ID", "btn_set_pos  %d, %d over NO")) {
+  if (!ButtonOverChecked(group, index, "btn_set_pos  %d, %d over ID", "btn_set_pos  %d, %d over NO")) {
     return 1;
   }
   if (ButtonRecord* record = ButtonFind(context, group, index)) {
@@ -107,7 +91,7 @@ int CmdBtnSetRect(AdvContext& context) {
   const auto [group, index, width, height, step_x, step_y] = PopArgs<6>(context);
   AdvDebugPrint(kLogTrace, "btn_set_rect %d, %d, %d, %d, %d, %d", group, index, width, height,
                 step_x, step_y);
-  if (!OverChecked(group, index, "btn_set_rect  %d, %d over ID", "btn_set_rect  %d, %d over NO")) {
+  if (!ButtonOverChecked(group, index, "btn_set_rect  %d, %d over ID", "btn_set_rect  %d, %d over NO")) {
     return 1;
   }
   ButtonRecord* record = ButtonFind(context, group, index);
@@ -139,7 +123,7 @@ int CmdBtnSetAlpha(AdvContext& context) {
 int CmdBtnEnable(AdvContext& context) {
   const auto [group, index, enabled] = PopArgs<3>(context);
   AdvDebugPrint(kLogTrace, "btn_enable  %d, %d, %d", group, index, enabled);
-  if (!OverChecked(group, index == -1 ? 0 : index, "btn_enable  %d, %d, %d over ID",
+  if (!ButtonOverChecked(group, index == -1 ? 0 : index, "btn_enable  %d, %d, %d over ID",
                    "btn_enable  %d, %d, %d over NO", enabled)) {
     return 1;
   }
@@ -172,7 +156,7 @@ int CmdBtnSetState(AdvContext& context) {
 int CmdBtnSetToggle(AdvContext& context) {
   const auto [group, index, value] = PopArgs<3>(context);
   AdvDebugPrint(kLogTrace, "btn_set_toggle  %d, %d, %d", group, index, value);
-  if (!OverChecked(group, index, "btn_set_toggle  %d, %d, %d over ID",
+  if (!ButtonOverChecked(group, index, "btn_set_toggle  %d, %d, %d over ID",
                    "btn_set_toggle  %d, %d, %d over NO", value)) {
     return 1;
   }

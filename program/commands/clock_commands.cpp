@@ -36,7 +36,7 @@ int CmdGetTimeNumber(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kClockSlots[] = {
     {0x0D, CmdGetDate},
     {0x38, CmdGetDateNumber},
     {0x3C, CmdGetTimeNumber},
@@ -52,6 +52,6 @@ int32_t TimeNumber(const os::LocalClockTime& time) {
   return ((time.hour * 100 + time.minute) * 100 + time.second) * 1000 + time.millisecond;
 }
 
-const CommandSlotList kClockCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kClockCommandSlots = {kClockSlots, std::size(kClockSlots)};
 
 }  // namespace adv

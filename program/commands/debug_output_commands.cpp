@@ -18,7 +18,7 @@ namespace adv {
 namespace {
 
 constexpr size_t kOutputSize = 2048;
-constexpr size_t kTextBufferSize = 519;
+constexpr size_t kOutputTextBufferSize = 519;
 // The longest width directive, its percent sign included.
 constexpr size_t kWidthDirectiveMax = 15;
 // The system formatter writes at most 1,023 characters for one directive.
@@ -56,7 +56,7 @@ class DebugOutputBuilder {
       const char* text = reinterpret_cast<const char*>(name.data());
       return std::string(text, strnlen(text, name.size()));
     }
-    std::array<uint8_t, kTextBufferSize> entry{};
+    std::array<uint8_t, kOutputTextBufferSize> entry{};
     AdvGetString(context_, entry.data(), entry.size(), reference);
     const char* text = reinterpret_cast<const char*>(entry.data() + 4);
     return std::string(text, strnlen(text, entry.size() - 4));
@@ -145,7 +145,7 @@ std::string AssembleOutput(AdvContext& context, std::string_view format,
 
 std::string AdvDebugOutputText(AdvContext& context, uint32_t format_reference,
                                const std::array<int32_t, kValueCount>& values) {
-  std::array<uint8_t, kTextBufferSize> entry{};
+  std::array<uint8_t, kOutputTextBufferSize> entry{};
   AdvGetString(context, entry.data(), entry.size(), format_reference);
   const char* format = reinterpret_cast<const char*>(entry.data() + 4);
   return AssembleOutput(context, std::string_view(format, strnlen(format, entry.size() - 4)),

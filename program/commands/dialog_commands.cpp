@@ -184,7 +184,7 @@ int CmdStandEditNarrow(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kDialogSlots[] = {
     {0x2C, CmdEdit},
     {0x85, CmdMessageBox},
     {0x88, CmdOpenFileDialog},
@@ -199,6 +199,6 @@ constexpr CommandSlot kSlots[] = {
 
 }  // namespace
 
-const CommandSlotList kDialogCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kDialogCommandSlots = {kDialogSlots, std::size(kDialogSlots)};
 
 }  // namespace adv

@@ -231,7 +231,7 @@ int CmdFavSetMax(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kFavouriteSlots[] = {
     {0x3C, CmdFavInit},    {0x3D, CmdFavAdd},      {0x3E, CmdFavDel},
     {0x3F, CmdFavSwap},    {0x40, CmdFavLoad},     {0x41, CmdFavSave},
     {0x42, CmdFavGet},     {0x43, CmdFavGetFlag},  {0x44, CmdFavSetFlag},
@@ -242,6 +242,6 @@ constexpr CommandSlot kSlots[] = {
 
 }  // namespace
 
-const CommandSlotList kFavouriteCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kFavouriteCommandSlots = {kFavouriteSlots, std::size(kFavouriteSlots)};
 
 }  // namespace adv

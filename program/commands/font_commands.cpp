@@ -116,7 +116,7 @@ int CmdGetFontColor(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kFontSlots[] = {
     {0x0F, CmdLoadFont},      {0x10, CmdUnloadFont},   {0x11, CmdSetFontType},
     {0x13, CmdSetFontColor},  {0x14, CmdLoadFontEx},   {0x1B, CmdSetFontSize},
     {0x1C, CmdGetFontSize},   {0x1D, CmdGetFontType},  {0x1E, CmdSetFontEffect},
@@ -125,6 +125,6 @@ constexpr CommandSlot kSlots[] = {
 
 }  // namespace
 
-const CommandSlotList kFontCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kFontCommandSlots = {kFontSlots, std::size(kFontSlots)};
 
 }  // namespace adv

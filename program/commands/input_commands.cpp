@@ -60,13 +60,13 @@ int CmdInputClear(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kInputSlots[] = {
     {0x0C, CmdGetMousePos}, {0x20, CmdGetPullKey}, {0x21, CmdGetOnKey},
     {0x22, CmdGetPushKey},  {0x23, CmdInputClear}, {0x36, CmdGetAsyncKey},
 };
 
 }  // namespace
 
-const CommandSlotList kInputCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kInputCommandSlots = {kInputSlots, std::size(kInputSlots)};
 
 }  // namespace adv

@@ -7,6 +7,7 @@
 #include "program/commands/layer_targets.h"
 #include "program/commands/sprite_commands.h"
 #include "program/game/adv_context.h"
+#include "program/layers/layer_records.h"
 #include "program/script/command_args.h"
 #include "program/script/skip_state.h"
 #include "program/startup/yel_import.h"
@@ -20,7 +21,6 @@ constexpr int32_t kFilterOptions[kFilterCount] = {
 };
 constexpr int32_t kHexImageNumbers = 4096;  // sp_set_alpha traces larger numbers in hex
 constexpr int32_t kAspectTypeCount = 5;
-constexpr uint32_t kShakeForever = 0xFFFFFFFF;
 
 GraphicSlot* LayerSlot(AdvContext& context, int32_t layer) {
   return context.layers.layers[layer].slot;
@@ -251,7 +251,7 @@ int CmdSpSetInfoOption4(AdvContext& context) {
   return SetInfoOption(image, [value = value](YelSpriteInfo& info) { info.perspective = value; });
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kLayerAppearanceSlots[] = {
     {0x06, CmdSpSetAlpha},     {0x09, CmdSpSetCenter},      {0x0C, CmdSetFilter},
     {0x0F, CmdSpSetRectPos},   {0x10, CmdSpSetRenderMode},  {0x11, CmdSpSetScale},
     {0x12, CmdSpSetRotate},    {0x18, CmdSpSetRect},        {0x19, CmdSpSetPosMove},
@@ -262,6 +262,6 @@ constexpr CommandSlot kSlots[] = {
 
 }  // namespace
 
-const CommandSlotList kLayerAppearanceCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kLayerAppearanceCommandSlots = {kLayerAppearanceSlots, std::size(kLayerAppearanceSlots)};
 
 }  // namespace adv

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "program/commands/layer_targets.h"
 #include "program/commands/sprite_commands.h"
 #include "program/game/adv_context.h"
 #include "program/layers/graphic_slots.h"
@@ -25,7 +26,6 @@ constexpr int32_t kOnce = -1;  // sp_bitblt: copy now, record nothing
 constexpr int32_t kNoChild = -1;
 constexpr uint32_t kNoSource = 0xFFFFFFFF;
 
-const char* const kRangeText = "graph error : 範囲外の値を指定しています。no = %d";
 
 bool CheckEntry(int32_t k, bool once_allowed = false) {
   if ((k >= 0 && k < kCompositionCount) || (once_allowed && k == kOnce)) return true;
@@ -295,7 +295,7 @@ int CmdSpSetChild(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kLayerCompositionSlots[] = {
     {0x1F, CmdSpMixFileToSprite},   {0x26, CmdSpBitblt},        {0x31, CmdSpSetChild},
     {0x37, CmdSpSetMask},           {0x38, CmdSpBitbltFile},    {0x3F, CmdSpBoxblur},
     {0x43, CmdSpChannelCopy},       {0x44, CmdSpDeleteNoAlpha}, {0x46, CmdSpDeleteNoAlpha255},
@@ -322,7 +322,7 @@ constexpr CommandSlot kStretchSlots[] = {{0x2E, CmdLayerStretch}};
 
 }  // namespace
 
-const CommandSlotList kLayerCompositionCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kLayerCompositionCommandSlots = {kLayerCompositionSlots, std::size(kLayerCompositionSlots)};
 const CommandSlotList kLayerStretchCommandSlots = {kStretchSlots, std::size(kStretchSlots)};
 
 }  // namespace adv

@@ -98,7 +98,7 @@ int CmdLoadTexture(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kLayerFileSlots[] = {
     {0x2B, CmdSaveJpeg},
     {0x2D, CmdSavePng},
     {0x30, CmdLoadTexture},
@@ -107,6 +107,6 @@ constexpr CommandSlot kSlots[] = {
 
 }  // namespace
 
-const CommandSlotList kLayerFileCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kLayerFileCommandSlots = {kLayerFileSlots, std::size(kLayerFileSlots)};
 
 }  // namespace adv

@@ -245,7 +245,7 @@ int CmdGetPriority(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kLayerImageSlots[] = {
     {0x02, CmdSpSet},       {0x03, CmdSpSetEx},     {0x04, CmdSpSetPos},   {0x05, CmdSpCls},
     {0x07, CmdSetPriority}, {0x0B, CmdSpClsEx},     {0x0E, CmdSpSetPosEx}, {0x20, CmdSpCreate},
     {0x22, CmdSpSetValue},  {0x23, CmdSpGetValue},  {0x29, CmdSpLoad},     {0x2A, CmdSpLoadWait},
@@ -255,6 +255,6 @@ constexpr CommandSlot kSlots[] = {
 
 }  // namespace
 
-const CommandSlotList kLayerImageCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kLayerImageCommandSlots = {kLayerImageSlots, std::size(kLayerImageSlots)};
 
 }  // namespace adv

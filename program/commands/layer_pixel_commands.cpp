@@ -23,7 +23,6 @@
 namespace adv {
 namespace {
 
-const char* const kRangeText = "graph error : 範囲外の値を指定しています。no = %d";
 constexpr int32_t kAnyEntry = -1;
 
 YelSprite* SpriteOf(AdvContext& context, int32_t layer) {
@@ -351,7 +350,7 @@ int CmdSpStretchblt(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kLayerPixelSlots[] = {
     {0x28, CmdSpPaint},       {0x3B, CmdSpNoop},
     {0x3C, CmdSpFillAlpha},   {0x40, CmdSpGetPixel},
     {0x41, CmdSpSetPixel},    {0x4B, CmdSpPeekByte},
@@ -365,6 +364,6 @@ constexpr CommandSlot kSlots[] = {
 
 }  // namespace
 
-const CommandSlotList kLayerPixelCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kLayerPixelCommandSlots = {kLayerPixelSlots, std::size(kLayerPixelSlots)};
 
 }  // namespace adv

@@ -203,7 +203,7 @@ int CmdSpGetRect(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kLayerQuerySlots[] = {
     {0x08, CmdGetFilename}, {0x15, CmdSpGetColor}, {0x1A, CmdSpGetAlpha},  {0x1B, CmdSpGetRotate},
     {0x1C, CmdSpGetPos},    {0x1D, CmdSpGetWidth}, {0x1E, CmdSpGetHeight}, {0x24, CmdSpGetScale},
     {0x30, CmdIsSp},        {0x45, CmdSpGetShow},  {0x49, CmdSpGetRect},   {0x58, CmdSpGetScaleX},
@@ -212,6 +212,6 @@ constexpr CommandSlot kSlots[] = {
 
 }  // namespace
 
-const CommandSlotList kLayerQueryCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kLayerQueryCommandSlots = {kLayerQuerySlots, std::size(kLayerQuerySlots)};
 
 }  // namespace adv

@@ -12,6 +12,9 @@
 
 namespace adv {
 
+// The graph commands' message for a value out of range.
+inline constexpr const char* kRangeText = "graph error : 範囲外の値を指定しています。no = %d";
+
 inline constexpr int32_t kAnyLayer = -1;
 
 // 0-127, or -1 where the command lets it pass; any other number is logged with the range text.

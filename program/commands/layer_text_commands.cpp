@@ -152,7 +152,7 @@ int CmdSpAnimeClear(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kLayerTextSlots[] = {
     {0x13, CmdFaceInit}, {0x14, CmdFaceSet},       {0x16, CmdSpText},
     {0x17, CmdFaceCls},  {0x21, CmdSpAnimeClear},  {0x39, CmdSpSetAnime},
     {0x3A, CmdDrawText}, {0x42, CmdSpTextGetSize}, {0x5C, CmdSpSetAnimeEx},
@@ -160,6 +160,6 @@ constexpr CommandSlot kSlots[] = {
 
 }  // namespace
 
-const CommandSlotList kLayerTextCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kLayerTextCommandSlots = {kLayerTextSlots, std::size(kLayerTextSlots)};
 
 }  // namespace adv

@@ -51,13 +51,13 @@ int CmdGetBackbuffer(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kLayerTransitionSlots[] = {
     {0x0D, CmdSpClsTransition}, {0x32, CmdSpSetTransition}, {0x33, CmdSpCopyImage},
     {0x34, CmdSpTransition},    {0x36, CmdGetBackbuffer},
 };
 
 }  // namespace
 
-const CommandSlotList kLayerTransitionCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kLayerTransitionCommandSlots = {kLayerTransitionSlots, std::size(kLayerTransitionSlots)};
 
 }  // namespace adv

@@ -15,7 +15,7 @@
 namespace adv {
 namespace {
 
-constexpr size_t kTextBuffer = 4096;
+constexpr size_t kBlockTextBuffer = 4096;
 
 uint32_t U(int32_t value) {
   return static_cast<uint32_t>(value);
@@ -92,7 +92,7 @@ int CmdVmemCopy(AdvContext& context) {
 
 int CmdVmemSetString(AdvContext& context) {
   const auto [id, key, text] = PopArgs<3>(context);
-  const std::string value = AdvGetStringText(context, U(text), kTextBuffer);
+  const std::string value = AdvGetStringText(context, U(text), kBlockTextBuffer);
   SetCommandResult(context, ScriptMemoryBlocks().SetString(U(id), U(key), value) ? 1 : 0);
   return 1;
 }
@@ -116,7 +116,7 @@ int CmdVmemGetString(AdvContext& context) {
 
 int CmdVmemFileLoad(AdvContext& context) {
   const auto [id, file] = PopArgs<2>(context);
-  const std::string name = FileNameArgument(context, U(file), kTextBuffer);
+  const std::string name = FileNameArgument(context, U(file), kBlockTextBuffer);
   VmemBlock* block = ScriptMemoryBlocks().Find(U(id));
   SetCommandResult(context, 0);
   if (!block || !block->bytes) return 1;
@@ -134,7 +134,7 @@ int CmdVmemFileLoad(AdvContext& context) {
 
 int CmdVmemFileSave(AdvContext& context) {
   const auto [id, file, offset, length] = PopArgs<4>(context);
-  const std::string name = FileNameArgument(context, U(file), kTextBuffer);
+  const std::string name = FileNameArgument(context, U(file), kBlockTextBuffer);
   const uint8_t* bytes = ScriptMemoryBlocks().Range(U(id), U(offset), U(length));
   SetCommandResult(context, 0);
   if (!bytes) return 1;
@@ -149,7 +149,7 @@ int CmdVmemFileSave(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kMemoryBlockSlots[] = {
     {0x91, CmdVmemCreate},   {0x92, CmdVmemDelete},    {0x93, CmdVmemClear},
     {0x94, CmdVmemIsValid},  {0x95, CmdVmemGetKind},   {0x96, CmdVmemGetCount},
     {0x97, CmdVmemGet<1>},   {0x98, CmdVmemGet<2>},    {0x99, CmdVmemGet<4>},
@@ -160,6 +160,6 @@ constexpr CommandSlot kSlots[] = {
 
 }  // namespace
 
-const CommandSlotList kMemoryBlockCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kMemoryBlockCommandSlots = {kMemoryBlockSlots, std::size(kMemoryBlockSlots)};
 
 }  // namespace adv

@@ -185,7 +185,7 @@ int CmdPlayerNameGetStr(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kPlayerNameSlots[] = {
     {0x02, CmdIsPlayername},        {0x16, CmdPlayerNameSetBegin}, {0x17, CmdPlayerNameSetEnd},
     {0x18, CmdPlayerNameSetCheck},  {0x19, CmdPlayerNameUpdate},   {0x1A, CmdPlayerNameReset},
     {0x1B, CmdPlayerNameSetDirect}, {0xA4, CmdPlayerNameGetStr},
@@ -193,6 +193,6 @@ constexpr CommandSlot kSlots[] = {
 
 }  // namespace
 
-const CommandSlotList kPlayerNameCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kPlayerNameCommandSlots = {kPlayerNameSlots, std::size(kPlayerNameSlots)};
 
 }  // namespace adv

@@ -20,7 +20,7 @@
 namespace adv {
 namespace {
 
-constexpr size_t kTextBuffer = 4096;
+constexpr size_t kProfileTextBuffer = 4096;
 constexpr size_t kFileNameBuffer = 4096;
 // Longer values are written without the quotes that keep their blanks.
 constexpr size_t kQuotedValueMax = 4090;
@@ -33,8 +33,8 @@ struct ProfileKey {
 // Pops and resolves the section and the key, which every profile command starts with.
 ProfileKey PopProfileKey(AdvContext& context) {
   const auto [section, key] = PopArgs<2>(context);
-  return {AdvGetStringText(context, section, kTextBuffer),
-          AdvGetStringText(context, key, kTextBuffer)};
+  return {AdvGetStringText(context, section, kProfileTextBuffer),
+          AdvGetStringText(context, key, kProfileTextBuffer)};
 }
 
 std::string ReadPath(const std::string& name) {
@@ -54,7 +54,7 @@ int32_t WriteProfile(const char* command, const ProfileKey& key, const std::stri
 int CmdGetPrivateProfileString(AdvContext& context) {
   const ProfileKey key = PopProfileKey(context);
   const auto [default_arg, dest, file] = PopArgs<3>(context);
-  const std::string default_value = AdvGetStringText(context, default_arg, kTextBuffer);
+  const std::string default_value = AdvGetStringText(context, default_arg, kProfileTextBuffer);
   const std::string name = FileNameArgument(context, file, kFileNameBuffer);
   if ((static_cast<uint32_t>(dest) & kStringVariableBit) == 0) {
     AdvDebugPrint(kLogError, "get_private_profile_string はstring型を指定していません。");
@@ -92,7 +92,7 @@ int CmdGetPrivateProfileInt(AdvContext& context) {
 int CmdWritePrivateProfileString(AdvContext& context) {
   const ProfileKey key = PopProfileKey(context);
   const auto [value_arg, file] = PopArgs<2>(context);
-  std::string value = AdvGetStringText(context, value_arg, kTextBuffer);
+  std::string value = AdvGetStringText(context, value_arg, kProfileTextBuffer);
   const std::string name = FileNameArgument(context, file, kFileNameBuffer);
   if (value.size() <= kQuotedValueMax) value = "\"" + value + "\"";
   SetCommandResult(context, WriteProfile("write_private_profile_string", key, value, name));
@@ -108,7 +108,7 @@ int CmdWritePrivateProfileInt(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kProfileSlots[] = {
     {0x24, CmdGetPrivateProfileString},
     {0x25, CmdGetPrivateProfileInt},
     {0x26, CmdWritePrivateProfileString},
@@ -117,6 +117,6 @@ constexpr CommandSlot kSlots[] = {
 
 }  // namespace
 
-const CommandSlotList kProfileCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kProfileCommandSlots = {kProfileSlots, std::size(kProfileSlots)};
 
 }  // namespace adv

@@ -71,13 +71,13 @@ int CmdLSize(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kReturnListSlots[] = {
     {0x0E, CmdClearUserMemory}, {0x15, CmdMemoryPush}, {0x16, CmdMemoryPop},
     {0x17, CmdLPush},           {0x18, CmdLPop},       {0x35, CmdLSize},
 };
 
 }  // namespace
 
-const CommandSlotList kReturnListCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kReturnListCommandSlots = {kReturnListSlots, std::size(kReturnListSlots)};
 
 }  // namespace adv

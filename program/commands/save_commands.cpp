@@ -27,11 +27,9 @@ namespace adv {
 namespace {
 
 constexpr uint32_t kSaveSlotCount = 0x29;
-constexpr int32_t kSlotLast = 999;
 constexpr int32_t kPreviousSlot = 1000;
 constexpr int32_t kHistoryPositionCell = 509;
 constexpr uint32_t kLoadInputBlockMs = 100;
-constexpr int32_t kTitleSize = 260;
 // Block size of a mosaic thumbnail made of a loaded image.
 constexpr int32_t kThumbnailMosaicBlock = 6;
 
@@ -46,10 +44,6 @@ std::array<CommandHandler, kSaveSlotCount> BuildSaveSlots() {
     }
   }
   return table;
-}
-
-int32_t* NewestSlot(AdvContext& context) {
-  return context.task_data ? &context.task_data->system.settings.newest_save_slot : nullptr;
 }
 
 // What every load does once the image is restored: the history position comes from the image,
@@ -393,6 +387,10 @@ constexpr CommandSlot kStateSlots[] = {
 const std::array<CommandHandler, kSaveSlotCount> kSaveSlots = BuildSaveSlots();
 
 }  // namespace
+
+int32_t* NewestSlot(AdvContext& context) {
+  return context.task_data ? &context.task_data->system.settings.newest_save_slot : nullptr;
+}
 
 const CommandSlotList kSaveStateCommandSlots = {kStateSlots, std::size(kStateSlots)};
 const CommandHandlers kCmdGroupSaveHandlers = {kSaveSlots.data(), kSaveSlotCount};

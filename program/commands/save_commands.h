@@ -13,6 +13,14 @@ namespace adv {
 
 struct AdvContext;
 
+// The save slots a script can name: 0 to this.
+inline constexpr int32_t kSlotLast = 999;
+// The bytes of a save's title.
+inline constexpr int32_t kTitleSize = 260;
+
+// The newest save slot in the system data, or null before it exists.
+int32_t* NewestSlot(AdvContext& context);
+
 // Save points, save and load, history snapshots and the settings of what a save records.
 extern const CommandSlotList kSaveStateCommandSlots;
 // Slot files: queries, copy, move, delete and lock.

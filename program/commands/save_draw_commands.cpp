@@ -25,7 +25,6 @@ constexpr uint32_t kSaveGetTitle = 0x0A0006;
 constexpr uint32_t kGetSaveTime = 0x0A000D;
 constexpr uint32_t kGetSaveDate = 0x0A000E;
 constexpr uint32_t kGetSaveText = 0x0A0010;
-constexpr int32_t kTitleSize = 260;
 
 bool ValidLayer(int32_t layer, const char* command) {
   if (layer >= 0 && layer < kLayerCount) return true;
@@ -175,7 +174,7 @@ int CmdGetSaveDate(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kSaveDrawSlots[] = {
     {0x05, CmdThumbnailSet}, {0x06, CmdSaveGetTitle}, {0x0D, CmdGetSaveTime},
     {0x0E, CmdGetSaveDate},  {0x10, CmdGetSaveText},
 };
@@ -188,7 +187,7 @@ std::string Format(const char* format, int32_t a, int32_t b, int32_t c = 0, cons
 
 }  // namespace
 
-const CommandSlotList kSaveDrawCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kSaveDrawCommandSlots = {kSaveDrawSlots, std::size(kSaveDrawSlots)};
 
 std::string SaveTimeText(int32_t format, const os::LocalDateTime& t) {
   switch (format) {

@@ -15,12 +15,6 @@
 namespace adv {
 namespace {
 
-constexpr int32_t kSlotLast = 999;
-
-int32_t* NewestSlot(AdvContext& context) {
-  return context.task_data ? &context.task_data->system.settings.newest_save_slot : nullptr;
-}
-
 bool ReadWordAt(const os::ReadOnlyFile& file, uint64_t offset, uint32_t* word) {
   uint8_t bytes[4];
   if (!file.ReadExactAt(offset, bytes, 4)) return false;
@@ -222,7 +216,7 @@ int CmdIsSaveLock(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kSaveSlotSlots[] = {
     {0x03, CmdSaveGetTime}, {0x08, CmdSaveGetDate},
     {0x09, CmdIsSave},      {0x0A, CmdSaveGetUserMemory},
     {0x1C, CmdDeleteFile},  {0x1D, CmdMoveFile},
@@ -232,6 +226,6 @@ constexpr CommandSlot kSlots[] = {
 
 }  // namespace
 
-const CommandSlotList kSaveSlotCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kSaveSlotCommandSlots = {kSaveSlotSlots, std::size(kSaveSlotSlots)};
 
 }  // namespace adv

@@ -6,6 +6,7 @@
 #include "program/buttons/button_manager.h"
 #include "program/commands/system_group_commands.h"
 #include "program/game/adv_context.h"
+#include "program/game/input_keys.h"
 #include "program/layers/graphic_slots.h"
 #include "program/savedata/snapshot_services.h"
 #include "program/script/command_args.h"
@@ -26,7 +27,6 @@ constexpr int32_t kIconSkip = 1;
 constexpr int32_t kIconAuto = 2;
 constexpr int32_t kRowsPerState = 3;  // normal, hovered and pushed cells of one state
 constexpr uint32_t kMaxAutoTime = 100;
-constexpr uint32_t kKeyCtrl = 1u << 3;
 constexpr int32_t kUnreadEventSlot = 1;
 
 int32_t* Setting(AdvContext& context, int32_t SystemSettings::*word) {
@@ -211,7 +211,7 @@ int CmdAdvSkipSet(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kSkipSlots[] = {
     {0x00, CmdSkipSet},           {0x01, CmdSkipIs},
     {0x02, CmdAutoSet},           {0x03, CmdAutoIs},
     {0x04, CmdAutoSetTime},       {0x05, CmdAutoGetTime},
@@ -225,6 +225,6 @@ constexpr CommandSlot kSlots[] = {
 
 }  // namespace
 
-const CommandSlotList kSkipCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kSkipCommandSlots = {kSkipSlots, std::size(kSkipSlots)};
 
 }  // namespace adv

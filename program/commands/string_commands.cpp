@@ -9,6 +9,7 @@
 #include "program/commands/extra_commands.h"
 #include "program/commands/script_format.h"
 #include "program/commands/text_arguments.h"
+#include "program/data/string_helpers.h"
 #include "program/game/adv_context.h"
 #include "program/script/command_args.h"
 #include "program/script/script_names.h"
@@ -18,7 +19,7 @@ namespace adv {
 namespace {
 
 // Buffer sizes the commands resolve their arguments into.
-constexpr size_t kTextBuffer = 4096;
+constexpr size_t kStringTextBuffer = 4096;
 constexpr size_t kShortTextBuffer = 2048;
 constexpr size_t kFindFileNameBuffer = 1024;
 constexpr size_t kIndexOfFindBuffer = 32;
@@ -26,10 +27,6 @@ constexpr size_t kIndexOfFindBuffer = 32;
 // Written only by set_script_flag and read only by get_script_flag, both on the interpreter's
 // thread; never saved.
 uint8_t ScriptFlag = 0;
-
-bool IsLeadByte(char c) {
-  return static_cast<uint8_t>(c) >= 0x80;
-}
 
 int32_t SignedByte(char c) {
   return static_cast<int8_t>(c);
@@ -98,8 +95,8 @@ void CopyOver(std::span<char> slot, std::string_view source, int32_t length) {
 void CopyCommand(AdvContext& context, const char* name, bool file_name) {
   const auto [dest, src, len] = PopArgs<3>(context);
   const std::span<char> slot = StringVariableFor(context, static_cast<uint32_t>(dest), name);
-  const std::string source = file_name ? FileNameArgument(context, src, kTextBuffer)
-                                       : AdvGetStringText(context, src, kTextBuffer);
+  const std::string source = file_name ? FileNameArgument(context, src, kStringTextBuffer)
+                                       : AdvGetStringText(context, src, kStringTextBuffer);
   if (slot.empty()) return;
   CopyOver(slot, source, len == -1 ? static_cast<int32_t>(source.size()) : len);
 }
@@ -118,8 +115,8 @@ int CmdStrcpyf(AdvContext& context) {
 void AppendCommand(AdvContext& context, const char* name, bool file_name) {
   const auto [dest, src] = PopArgs<2>(context);
   const std::span<char> slot = StringVariableFor(context, static_cast<uint32_t>(dest), name);
-  const std::string source = file_name ? FileNameArgument(context, src, kTextBuffer)
-                                       : AdvGetStringText(context, src, kTextBuffer);
+  const std::string source = file_name ? FileNameArgument(context, src, kStringTextBuffer)
+                                       : AdvGetStringText(context, src, kStringTextBuffer);
   if (slot.empty()) return;
   StoreStringVariable(slot, std::string(StringVariableText(slot)) + source);
 }
@@ -168,7 +165,7 @@ int CmdSubstr(AdvContext& context) {
 // character is never changed, so two different characters never compare equal.
 std::string LowerAscii(std::string text) {
   for (size_t i = 0; i < text.size(); ++i) {
-    if (IsLeadByte(text[i])) {
+    if (IsHighBitLead(text[i])) {
       ++i;
     } else if (text[i] >= 'A' && text[i] <= 'Z') {
       text[i] = static_cast<char>(text[i] - 'A' + 'a');
@@ -191,7 +188,7 @@ bool AllDigits(std::string_view text) {
 
 int CmdStrgetcf(AdvContext& context) {
   const auto [name, pos, count] = PopArgs<3>(context);
-  const std::string text = FileNameArgument(context, name, kTextBuffer);
+  const std::string text = FileNameArgument(context, name, kStringTextBuffer);
   // Positions outside the text read as a zero byte; fields reaching outside it are no number.
   const bool inside = pos >= 0 && static_cast<size_t>(pos) <= text.size();
   if (count == 0) {
@@ -222,8 +219,8 @@ int CmdStrreplace(AdvContext& context) {
   const auto [target, find_arg, with_arg] = PopArgs<3>(context);
   const std::span<char> slot =
       StringVariableFor(context, static_cast<uint32_t>(target), "strreplace");
-  const std::string find = FileNameArgument(context, find_arg, kTextBuffer);
-  const std::string with = FileNameArgument(context, with_arg, kTextBuffer);
+  const std::string find = FileNameArgument(context, find_arg, kStringTextBuffer);
+  const std::string with = FileNameArgument(context, with_arg, kStringTextBuffer);
   if (slot.empty()) return 1;
   std::string text(StringVariableText(slot));
   const size_t at = text.find(find);
@@ -237,7 +234,7 @@ int CmdStrreplace(AdvContext& context) {
 }
 
 int CmdStrlen(AdvContext& context) {
-  const std::string text = AdvGetStringText(context, PopArg(context), kTextBuffer);
+  const std::string text = AdvGetStringText(context, PopArg(context), kStringTextBuffer);
   const int32_t result = static_cast<int32_t>(text.size());
   SetCommandResult(context, result);
   AdvDebugPrint(kLogTrace, "[%d]strlen %s", result, text.c_str());
@@ -245,7 +242,7 @@ int CmdStrlen(AdvContext& context) {
 }
 
 int CmdStrlenf(AdvContext& context) {
-  const std::string text = FileNameArgument(context, PopArg(context), kTextBuffer);
+  const std::string text = FileNameArgument(context, PopArg(context), kStringTextBuffer);
   const int32_t result = static_cast<int32_t>(text.size());
   SetCommandResult(context, result);
   AdvDebugPrint(kLogTrace, "[%d]strlenf %s", result, text.c_str());
@@ -278,7 +275,7 @@ int CmdStrslim(AdvContext& context) {
 int32_t CountCharacters(std::string_view text) {
   int32_t count = 0;
   for (size_t i = 0; i < text.size(); ++i, ++count) {
-    if (IsLeadByte(text[i]) || text[i] == '\r') ++i;
+    if (IsHighBitLead(text[i]) || text[i] == '\r') ++i;
   }
   return count;
 }
@@ -287,7 +284,7 @@ int32_t CountCharacters(std::string_view text) {
 // of the character it would split.
 size_t CutPosition(std::string_view text, int32_t n) {
   const size_t aim = 2 * static_cast<size_t>(n);
-  const size_t cut = aim < text.size() && IsLeadByte(text[aim]) ? aim : aim + 1;
+  const size_t cut = aim < text.size() && IsHighBitLead(text[aim]) ? aim : aim + 1;
   return WholeCharacterPrefix(text, cut);
 }
 
@@ -312,7 +309,7 @@ int CmdGetChar(AdvContext& context) {
     AdvDebugPrint(kLogError, "get_char : string型以外の型を指定しました。");
     return 1;
   }
-  const std::string text = AdvGetStringText(context, target, kTextBuffer);
+  const std::string text = AdvGetStringText(context, target, kStringTextBuffer);
   if (pos < 0 || static_cast<size_t>(pos) > text.size()) {
     AdvDebugPrint(kLogError, "get_char : 文字の位置指定がオーバーしています。[%d/%d]", pos,
                   static_cast<int32_t>(text.size()));
@@ -321,7 +318,7 @@ int CmdGetChar(AdvContext& context) {
   const size_t at = static_cast<size_t>(pos);
   const char c = at < text.size() ? text[at] : 0;
   // With the flag, a double-byte character comes back whole: first byte high, second low.
-  if (flag != 0 && IsLeadByte(c) && at + 1 < text.size()) {
+  if (flag != 0 && IsHighBitLead(c) && at + 1 < text.size()) {
     SetCommandResult(context, (static_cast<uint8_t>(c) << 8) | static_cast<uint8_t>(text[at + 1]));
   } else {
     SetCommandResult(context, SignedByte(c));
@@ -352,7 +349,7 @@ int CmdStrIndexof(AdvContext& context) {
     AdvDebugPrint(kLogError, "error str_indexof(), stringno=%d overflow", VariableSlot(reference));
     return 0;
   }
-  const std::string text = AdvGetStringText(context, reference, kTextBuffer);
+  const std::string text = AdvGetStringText(context, reference, kStringTextBuffer);
   if (start < 0) {
     AdvDebugPrint(kLogError, "error str_indexof(), index < 0");
     return 0;
@@ -379,7 +376,7 @@ int CmdWsprint(AdvContext& context) {
   // All eight words leave the stack whatever the format uses.
   const std::array<int32_t, kScriptFormatArguments> arguments =
       PopArgs<kScriptFormatArguments>(context);
-  const std::string format = AdvGetStringText(context, format_arg, kTextBuffer);
+  const std::string format = AdvGetStringText(context, format_arg, kStringTextBuffer);
   const std::string text = FormatScriptText(context, format, arguments);
   const std::span<char> slot = StringVariableFor(context, static_cast<uint32_t>(dest), "wsprint");
   if (!slot.empty()) StoreStringVariable(slot, text);
@@ -403,7 +400,7 @@ int CmdSetScriptFlag(AdvContext& context) {
 
 int CmdDownloadText(AdvContext& context) {
   const auto [source, dest] = PopArgs<2>(context);
-  AdvGetStringText(context, source, kTextBuffer);
+  AdvGetStringText(context, source, kStringTextBuffer);
   if ((static_cast<uint32_t>(dest) & kStringVariableBit) == 0) {
     AdvDebugPrint(kLogError, "download_text dest not str type error");
   } else if (VariableSlot(static_cast<uint32_t>(dest)) < kStringVariableCount) {
@@ -424,7 +421,7 @@ int CmdGetDialogFileName(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kStringSlots[] = {
     {0x03, CmdStrfindf},
     {0x04, CmdStrcatf},
     {0x05, CmdStrgetcf},
@@ -459,6 +456,6 @@ std::string& FileDialogPath() {
   return path;
 }
 
-const CommandSlotList kStringCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kStringCommandSlots = {kStringSlots, std::size(kStringSlots)};
 
 }  // namespace adv

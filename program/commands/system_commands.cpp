@@ -300,7 +300,7 @@ int CmdTweetAuthorize(AdvContext& context) {
   return NotSupported(context, 0, "tweet_authorize");
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kSystemExtraSlots[] = {
     {0x01, CmdAppExec},
     {0x0D, CmdEntryFilename},
     {0x0E, CmdUpdateAccess},
@@ -362,6 +362,6 @@ uint32_t SleepDuration(int32_t requested) {
   return std::min(static_cast<uint32_t>(requested), kSleepLimitMs);
 }
 
-const CommandSlotList kSystemCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kSystemCommandSlots = {kSystemExtraSlots, std::size(kSystemExtraSlots)};
 
 }  // namespace adv

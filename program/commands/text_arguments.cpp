@@ -4,18 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "program/data/string_helpers.h"
 #include "program/game/adv_context.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_names.h"
 
 namespace adv {
-namespace {
-
-bool IsLeadByte(char c) {
-  return static_cast<uint8_t>(c) >= 0x80;
-}
-
-}  // namespace
 
 std::string FileNameArgument(AdvContext& context, uint32_t argument, size_t capacity) {
   if ((argument & kStringVariableBit) == 0 || argument == kNoReference) {
@@ -61,7 +55,7 @@ size_t WholeCharacterPrefix(std::string_view text, size_t limit) {
   if (text.size() <= limit) return text.size();
   size_t i = 0;
   while (i < limit) {
-    const size_t step = IsLeadByte(text[i]) ? 2 : 1;
+    const size_t step = IsHighBitLead(text[i]) ? 2 : 1;
     if (i + step > limit) break;
     i += step;
   }

@@ -40,10 +40,6 @@ bool Initialised(AdvContext& context, const char* name) {
   return false;
 }
 
-bool ForcedSkip(AdvContext& context) {
-  return (AdvSkipState(context) & SKIP_MASK_FORCED) != 0;
-}
-
 int32_t RoundUpToFour(int32_t value) {
   return value % 4 == 0 ? value : (value / 4 + 1) * 4;
 }

@@ -21,16 +21,6 @@
 namespace adv {
 namespace {
 
-bool ForcedSkip(AdvContext& context) {
-  return (AdvSkipState(context) & SKIP_MASK_FORCED) != 0;
-}
-
-void Paint(AdvContext& context, const GraphicSlot* slot) {
-  if (!ForcedSkip(context) && slot && slot->sprite) {
-    yel::YelSpritePaint(slot->sprite, nullptr, TextLayout().paint_colour);
-  }
-}
-
 // The page fields from the page name flag to the end of the page text.
 void ClearPage(TextWindow& window) {
   window.page_name_flag = 0;
@@ -139,9 +129,9 @@ int CmdTextRedraw(AdvContext& context) {
     }
   } else {
     window.line_kind = kLineClickWait;
-    Paint(context, window.name_slot);
-    Paint(context, window.text_slot);
-    Paint(context, window.page_slot);
+    TextSlotPaint(context, window.name_slot);
+    TextSlotPaint(context, window.text_slot);
+    TextSlotPaint(context, window.page_slot);
     AdvDrawText(context, window.page_slot ? window.page_slot->sprite : nullptr,
                 window.page_text.data(), nullptr, nullptr, window.text_width,
                 GameSize().game_height, window.font_size, window.ruby_size, window.colours,

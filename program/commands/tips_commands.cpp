@@ -158,13 +158,13 @@ int CmdTipsAccSave(AdvContext&) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kTipsSlots[] = {
     {0x52, CmdTipsCsvRead}, {0x53, CmdTipsCsvGet}, {0x54, CmdTipsCsvSearch},
     {0x55, CmdTipsCsvSort}, {0x56, CmdTipsAccSet}, {0x57, CmdTipsAccSave},
 };
 
 }  // namespace
 
-const CommandSlotList kTipsCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kTipsCommandSlots = {kTipsSlots, std::size(kTipsSlots)};
 
 }  // namespace adv

@@ -270,7 +270,7 @@ int CmdSetCursorPos(AdvContext& context) {
   return 1;
 }
 
-constexpr CommandSlot kSlots[] = {
+constexpr CommandSlot kWindowSlots[] = {
     {0x06, CmdSetWindowMode},
     {0x08, CmdSetEffectEnable},
     {0x09, CmdGetWindowMode},
@@ -296,6 +296,6 @@ constexpr CommandSlot kSlots[] = {
 
 }  // namespace
 
-const CommandSlotList kWindowCommandSlots = {kSlots, std::size(kSlots)};
+const CommandSlotList kWindowCommandSlots = {kWindowSlots, std::size(kWindowSlots)};
 
 }  // namespace adv

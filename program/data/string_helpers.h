@@ -25,6 +25,12 @@ constexpr bool IsCp932LeadByte(uint8_t byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+// The string commands' own lead-byte test: any byte with the high bit set starts a two-byte
+// character.
+constexpr bool IsHighBitLead(char c) {
+  return static_cast<uint8_t>(c) >= 0x80;
+}
+
 // The second byte of a CP932 double-byte character: 0x40-0x7E or 0x80-0xFC.
 constexpr bool IsCp932TrailByte(uint8_t byte) {
   return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);

@@ -4,6 +4,8 @@
 
 #include "os/encoding.h"
 #include "program/game/adv_context.h"
+#include "program/game/input_keys.h"
+#include "program/layers/layer_services.h"
 #include "program/script/script_run.h"
 #include "program/startup/startup_names.h"
 #include "program/startup/yel_import.h"
@@ -13,8 +15,6 @@ namespace {
 
 // Above every layer and above the name field.
 constexpr int32_t kDialogPriority = -0x10000001;
-// The primary mouse button's bit in the key words.
-constexpr uint32_t kKeyMouseLeft = 0x800000;
 
 // The dialog waiting for its answer. The script's thread only.
 struct PendingDialog {
@@ -75,7 +75,7 @@ int32_t DialogTop(const ModalDialog& dialog) {
 
 // A push of the primary button over the dialog goes to its control; true when there was one.
 bool TakeClick(ModalDialog& dialog) {
-  if (!(yel::YelInputGetKeyPush() & kKeyMouseLeft)) return false;
+  if (!(yel::YelInputGetKeyPush() & kPrimaryMouseButton)) return false;
   const int32_t x = yel::YelInputGetMouseX() - DialogLeft(dialog);
   const int32_t y = yel::YelInputGetMouseY() - DialogTop(dialog);
   if (!CanvasRect{0, 0, dialog.Width(), dialog.Height()}.Contains(x, y)) return false;
@@ -83,14 +83,10 @@ bool TakeClick(ModalDialog& dialog) {
   return true;
 }
 
-YelRender* RenderOf(AdvContext& context) {
-  return context.render ? context.render : yel::YelRenderGetActive();
-}
-
 void DrawPending() {
   ModalDialog& dialog = *g_pending.dialog;
   if (!g_pending.sprite) {
-    g_pending.sprite = yel::YelSpriteCreate(RenderOf(*g_pending.context), dialog.Width(),
+    g_pending.sprite = yel::YelSpriteCreate(AdvContextRender(*g_pending.context), dialog.Width(),
                                             dialog.Height(), kDialogPriority);
     if (!g_pending.sprite) return;
     yel::YelSpriteSetPos(g_pending.sprite, static_cast<float>(DialogLeft(dialog)),
@@ -121,7 +117,7 @@ void StepPendingDialog() {
   if (!g_pending.dialog->closed()) return;
   PendingDialog done = std::move(g_pending);
   g_pending = PendingDialog{};
-  if (done.sprite) yel::YelSpriteRelease(RenderOf(*done.context), done.sprite);
+  if (done.sprite) yel::YelSpriteRelease(AdvContextRender(*done.context), done.sprite);
   AdvSetAsyncFunction(nullptr);
   Finish(*done.context, done.result_index, *done.dialog, done.finish);
 }

@@ -8,6 +8,7 @@
 #include "os/text_input.h"
 #include "program/dialogs/dialog_canvas.h"
 #include "program/dialogs/modal_dialog.h"
+#include "program/layers/layer_services.h"
 #include "program/startup/startup_names.h"
 #include "program/startup/yel_import.h"
 
@@ -27,10 +28,6 @@ os::Rect ClientRect(const PlayerNameWindow& window) {
 
 PlayerNameState& Block(uintptr_t word) {
   return *reinterpret_cast<PlayerNameState*>(word);
-}
-
-YelRender* RenderOf(AdvContext& context) {
-  return context.render ? context.render : yel::YelRenderGetActive();
 }
 
 // The text before the caret, the composition (underlined), the caret, and the rest.
@@ -54,7 +51,7 @@ void DrawField(const PlayerNameWindow& window, DialogCanvas& canvas) {
 
 void RedrawPicture(AdvContext& context, PlayerNameWindow& window) {
   if (!window.sprite) {
-    window.sprite = yel::YelSpriteCreate(RenderOf(context), window.game_width, window.game_height,
+    window.sprite = yel::YelSpriteCreate(AdvContextRender(context), window.game_width, window.game_height,
                                          kNameFieldPriority);
     if (!window.sprite) return;
     yel::YelSpriteSetPos(window.sprite, static_cast<float>(window.game_x),
@@ -127,7 +124,7 @@ void PlayerNameWindowDestroy(uintptr_t word) {
 void PlayerNameWindowClose(AdvContext& context) {
   PlayerNameWindow* window = NameWindow(context.player_name);
   if (!window) return;
-  if (window->sprite) yel::YelSpriteRelease(RenderOf(context), window->sprite);
+  if (window->sprite) yel::YelSpriteRelease(AdvContextRender(context), window->sprite);
   window->sprite = nullptr;
   const uintptr_t block = reinterpret_cast<uintptr_t>(&context.player_name);
   yel::YelAttachProcess(PlayerNameWindowDestroy, block);

@@ -67,13 +67,9 @@ float Progress(const TweenState& s, uint32_t now) {
   return 1.0f;
 }
 
-int32_t Trunc(float value) {
-  return static_cast<int32_t>(std::trunc(value));
-}
-
 // The share of an integer change reached at p, and its float twin.
 int32_t Reached(const TweenState& s, int axis, float p) {
-  return Trunc((static_cast<float>(s.change[axis]) + s.rounding[axis]) * p);
+  return TruncToInt((static_cast<float>(s.change[axis]) + s.rounding[axis]) * p);
 }
 float ReachedFloat(const TweenState& s, int axis, float p) {
   return (s.float_change[axis] + s.rounding[axis]) * p;
@@ -156,7 +152,7 @@ void Tick(AdvContext& context, void* state, uint32_t now) {
       break;
     case Target::kAlpha:
       part.colour[0] =
-          static_cast<int16_t>(part.colour[0] + Trunc(static_cast<float>(s.change[0]) * p));
+          static_cast<int16_t>(part.colour[0] + TruncToInt(static_cast<float>(s.change[0]) * p));
       break;
   }
 }
@@ -179,7 +175,7 @@ SlotSettledGroup Settled(const TweenState& s, uint32_t stop, uint32_t now) {
                         : static_cast<float>(s.change[0]) / 100.0f;
   } else {
     change.colour[0] =
-        static_cast<int16_t>(stop ? Trunc(static_cast<float>(s.change[0]) * p) : s.change[0]);
+        static_cast<int16_t>(stop ? TruncToInt(static_cast<float>(s.change[0]) * p) : s.change[0]);
   }
   return change;
 }

@@ -11,20 +11,16 @@ namespace adv {
 namespace {
 
 // Elapsed time limited to the duration, and whether the step has reached its end.
-struct Progress {
+struct StepProgress {
   uint32_t elapsed;
   bool finished;
   float linear;
 };
 
-Progress ProgressAt(const AnimStep& step, uint32_t now) {
+StepProgress ProgressAt(const AnimStep& step, uint32_t now) {
   const uint32_t elapsed = std::min(now - step.start, step.duration);
   return {elapsed, elapsed == step.duration,
           static_cast<float>(elapsed) / static_cast<float>(step.duration)};
-}
-
-int32_t Trunc(float value) {
-  return static_cast<int32_t>(value);
 }
 
 int16_t Add16(int16_t a, int32_t b) {
@@ -56,14 +52,14 @@ struct Parts {
 Parts PartsAt(const AnimStep& step, float p) {
   Parts parts;
   for (size_t i = 0; i < 3; ++i) {
-    parts.whole[i] = Trunc(static_cast<float>(step.change[i]) * p);
+    parts.whole[i] = TruncToInt(static_cast<float>(step.change[i]) * p);
     parts.fraction[i] = step.float_change[i] * p;
   }
   return parts;
 }
 
 bool TickMove(GraphicSlot& slot, const AnimStep& step, uint32_t now) {
-  const Progress at = ProgressAt(step, now);
+  const StepProgress at = ProgressAt(step, now);
   const Parts parts = PartsAt(step, MoveProgress(step, at.elapsed));
   SlotSettledGroup& group = slot.animation_group;
   SlotFramePart& part = slot.frame.animation;
@@ -73,7 +69,7 @@ bool TickMove(GraphicSlot& slot, const AnimStep& step, uint32_t now) {
 }
 
 bool TickRotate(GraphicSlot& slot, const AnimStep& step, uint32_t now) {
-  const Progress at = ProgressAt(step, now);
+  const StepProgress at = ProgressAt(step, now);
   const Parts parts = PartsAt(step, at.linear);
   SlotSettledGroup& group = slot.animation_group;
   SlotFramePart& part = slot.frame.animation;
@@ -83,7 +79,7 @@ bool TickRotate(GraphicSlot& slot, const AnimStep& step, uint32_t now) {
 }
 
 bool TickScale(GraphicSlot& slot, const AnimStep& step, uint32_t now) {
-  const Progress at = ProgressAt(step, now);
+  const StepProgress at = ProgressAt(step, now);
   const float v = at.linear * static_cast<float>(step.amount) / 100.0f;
   if (at.finished) {
     slot.animation_group.scale += v;
@@ -95,8 +91,8 @@ bool TickScale(GraphicSlot& slot, const AnimStep& step, uint32_t now) {
 }
 
 bool TickAlpha(GraphicSlot& slot, const AnimStep& step, uint32_t now) {
-  const Progress at = ProgressAt(step, now);
-  const int32_t v = Trunc(at.linear * static_cast<float>(step.amount));
+  const StepProgress at = ProgressAt(step, now);
+  const int32_t v = TruncToInt(at.linear * static_cast<float>(step.amount));
   int16_t& alpha = at.finished ? slot.animation_group.colour[0] : slot.frame.animation.colour[0];
   alpha = Add16(alpha, v);
   return !at.finished;
@@ -116,7 +112,7 @@ void AddOffset(std::array<int32_t, 3>& position, std::array<float, 3>& float_pos
 }
 
 bool TickCircle(GraphicSlot& slot, const AnimStep& step, uint32_t now) {
-  const Progress at = ProgressAt(step, now);
+  const StepProgress at = ProgressAt(step, now);
   const std::array<int32_t, 2> offset = CircleOffset(step, std::min(1.0f, at.linear));
   if (at.finished && step.keep) {
     AddOffset(slot.animation_group.position, slot.animation_group.float_position, offset);
@@ -146,7 +142,7 @@ bool TickWalk(AnimSlot& animation, AnimStep& step, uint32_t now) {
   if (animation.slot) {
     SlotFramePart& part = animation.slot->frame.animation;
     for (size_t i = 0; i < 2; ++i) {
-      part.position[i] += Trunc(step.offset[i]);
+      part.position[i] += TruncToInt(step.offset[i]);
       part.float_position[i] += step.offset[i];
     }
   }

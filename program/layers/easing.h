@@ -13,6 +13,11 @@
 
 namespace adv {
 
+// A float position or share made whole as a C cast does it: toward zero.
+inline int32_t TruncToInt(float value) {
+  return static_cast<int32_t>(value);
+}
+
 using EasingType = uint32_t;
 using EaseCurve = float (*)(float t);
 

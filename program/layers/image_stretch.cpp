@@ -12,7 +12,7 @@ constexpr int kFineShift = 8;  // 1/256 pixel
 
 // The walk of a scaled copy: the output's size and the source step per output pixel in
 // 1/2^shift pixel units.
-struct Walk {
+struct StretchWalk {
   int32_t columns = 0, rows = 0;
   int64_t step_x = 0, step_y = 0;
 };
@@ -25,7 +25,7 @@ bool Usable(const PixelArea& d, const ConstPixelArea& s) {
 // False when nothing is to be written (a scale of 0, negative or not a number, or an output
 // smaller than a pixel).
 bool MakeWalk(const PixelArea& d, const ConstPixelArea& s, float scale_x, float scale_y, int shift,
-              Walk& walk) {
+              StretchWalk& walk) {
   if (!Usable(d, s) || !(scale_x > 0) || !(scale_y > 0)) return false;
   const double columns = std::trunc(static_cast<double>(s.width) * scale_x);
   const double rows = std::trunc(static_cast<double>(s.height) * scale_y);
@@ -79,7 +79,7 @@ uint32_t Blend(const Neighbours& n, uint32_t fx, uint32_t fy) {
 // Runs `pixel(x, y, fx, fy)` for each output pixel, with the source position it maps to; stops a
 // row or the image where the position leaves the source.
 template <typename Pixel>
-void Run(const PixelArea& d, const ConstPixelArea& s, const Walk& walk, int shift, Pixel pixel) {
+void Run(const PixelArea& d, const ConstPixelArea& s, const StretchWalk& walk, int shift, Pixel pixel) {
   const int64_t mask = (int64_t{1} << shift) - 1;
   for (int32_t r = 0; r < walk.rows; ++r) {
     const int64_t py = walk.step_y * r;
@@ -97,7 +97,7 @@ void Run(const PixelArea& d, const ConstPixelArea& s, const Walk& walk, int shif
 
 template <int kShift>
 void Bilinear(const PixelArea& d, const ConstPixelArea& s, float scale_x, float scale_y) {
-  Walk walk;
+  StretchWalk walk;
   if (!MakeWalk(d, s, scale_x, scale_y, kShift, walk)) return;
   Run(d, s, walk, kShift, [&](int64_t x, int64_t y, uint32_t fx, uint32_t fy) {
     return Blend<kShift>(Around(s, x, y), fx, fy);
@@ -117,7 +117,7 @@ void StretchCopy(const PixelArea& d, const ConstPixelArea& s) {
 }
 
 void StretchNearest(const PixelArea& d, const ConstPixelArea& s, float scale_x, float scale_y) {
-  Walk walk;
+  StretchWalk walk;
   if (!MakeWalk(d, s, scale_x, scale_y, kStepShift, walk)) return;
   Run(d, s, walk, kStepShift, [&](int64_t x, int64_t y, uint32_t, uint32_t) {
     return s.pixels[static_cast<size_t>(y) * s.stride + x];

@@ -14,6 +14,9 @@
 
 namespace adv {
 
+// A shake time that never runs out.
+inline constexpr uint32_t kShakeForever = 0xFFFFFFFF;
+
 struct GraphicSlot;
 
 inline constexpr int32_t kLayerCount = 128;

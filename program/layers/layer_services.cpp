@@ -50,6 +50,10 @@ bool CopyPixels(YelSprite* sprite, const uint8_t* pixels, int32_t width, int32_t
 
 }  // namespace
 
+YelRender* AdvContextRender(AdvContext& context) {
+  return context.render ? context.render : yel::YelRenderGetActive();
+}
+
 void AdvGraphicDatLoad(AdvContext&) {
   std::optional<std::vector<uint8_t>> bytes = ReadGameFileBytes("graphic.dat");
   if (!bytes) return;

@@ -16,6 +16,9 @@ struct GraphicDatRecord;
 struct LayerRecord;
 struct DisplayOp;
 
+// The renderer sprites of this context are made with: its own, else the active one.
+YelRender* AdvContextRender(AdvContext& context);
+
 // "graphic.dat", the image index: loaded when it can be opened; a missing file is no failure,
 // a damaged one is logged and left unloaded.
 void AdvGraphicDatLoad(AdvContext& context);

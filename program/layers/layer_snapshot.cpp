@@ -9,6 +9,7 @@
 #include "program/game/adv_context.h"
 #include "program/layers/frame_animation.h"
 #include "program/layers/layer_compositions.h"
+#include "program/layers/layer_records.h"
 #include "program/layers/layer_services.h"
 #include "program/layers/layer_table.h"
 #include "program/layers/layer_text_items.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr uint32_t kSlotGroupsSize = 148;
 constexpr uint32_t kCompositionSize = 80;
 constexpr uint32_t kTextItemHeadSize = 9 * 4;  // eight words and the length
-constexpr uint32_t kShakeForever = 0xFFFFFFFF;
 constexpr uint32_t kWithAnimation = kGraphicBlendMode | kGraphicAnimation;
 constexpr uint32_t kLastFilter = 13;
 // No texture is larger on a side; the saved size makes the colour planes of a restore.

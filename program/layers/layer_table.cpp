@@ -6,6 +6,7 @@
 #include "program/game/adv_context.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_loads.h"
+#include "program/layers/layer_records.h"
 #include "program/layers/layer_services.h"
 #include "program/layers/sprite_loader.h"
 #include "program/layers/transition_calls.h"
@@ -19,7 +20,6 @@
 namespace adv {
 namespace {
 
-constexpr uint32_t kShakeForever = 0xFFFFFFFF;
 constexpr int32_t kInheritingLayers = 64;
 constexpr uint32_t kDisplayReleaseSprite = 0x30005;
 
@@ -43,13 +43,6 @@ void ForEachChild(AdvContext& context, const LayerRecord& record, Fn fn) {
       fn(context.layers.layers[entry.target]);
     }
   }
-}
-
-int32_t ShakeOffset(int32_t amplitude) {
-  if (amplitude <= 0) return 0;
-  const int32_t r = static_cast<int32_t>(static_cast<uint32_t>(yel::YelRandomEx()) %
-                                         static_cast<uint32_t>(amplitude));
-  return r - (amplitude >> 1);
 }
 
 void StepShake(AdvContext& context, LayerRecord& record) {
@@ -90,6 +83,13 @@ void EndTransition(AdvContext& context, LayerRecord& record) {
 }
 
 }  // namespace
+
+int32_t ShakeOffset(int32_t range) {
+  if (range <= 0) return 0;
+  const int32_t r = static_cast<int32_t>(static_cast<uint32_t>(yel::YelRandomEx()) %
+                                         static_cast<uint32_t>(range));
+  return r - (range >> 1);
+}
 
 bool AdvCheckLayer(int32_t layer) {
   if (layer >= 0 && layer < kLayerCount) return true;

@@ -20,6 +20,9 @@ inline constexpr int32_t kLayerRangeWait = 3000;  // ms a release waits for a pe
 
 // True for a layer number 0-127; any other is logged with the range text.
 bool AdvCheckLayer(int32_t layer);
+// A random shake offset in [-range / 2, range - range / 2) from the platform's random table; 0
+// for a range of 0 or less.
+int32_t ShakeOffset(int32_t range);
 // The layer's record when the number is 0-127 (else logged, null).
 LayerRecord* AdvLayerRecord(AdvContext& context, int32_t layer);
 

@@ -32,12 +32,12 @@ int32_t ClampCount(int32_t count, int32_t size) {
   return count == 0 ? 1 : count;
 }
 
-struct FileName {
+struct FlakeFileName {
   char text[33] = {};
 };
 
-FileName ResolveName(AdvContext& context, int32_t file) {
-  FileName name;
+FlakeFileName ResolveName(AdvContext& context, int32_t file) {
+  FlakeFileName name;
   AdvGetFileName(context, reinterpret_cast<uint8_t*>(name.text), static_cast<uint32_t>(file), true);
   return name;
 }
@@ -189,7 +189,7 @@ int ScreenSnowStart(AdvContext& context, int32_t file, int32_t placement, int32_
   ParticleTail& tail = context.effects.snow.tail;
   StoreArguments(tail, file, placement, drift, count, kSnowParticleCount);
   if (tail.drift == 0) tail.drift = 1;
-  const FileName name = ResolveName(context, file);
+  const FlakeFileName name = ResolveName(context, file);
   const uint32_t now = yel::YeltimeGetTime();
   for (int32_t i = 0; i < kSnowParticleCount; ++i) {
     if (!MakeSnowParticle(context, name.text, i, now)) {
@@ -210,7 +210,7 @@ int ScreenSakuraStart(AdvContext& context, int32_t file, int32_t placement, int3
   SakuraRelease(context);
   ParticleTail& tail = context.effects.sakura.tail;
   StoreArguments(tail, file, placement, drift, count, kSakuraParticleCount);
-  const FileName name = ResolveName(context, file);
+  const FlakeFileName name = ResolveName(context, file);
   PetalSheet sheet;
   sheet.sprite = AdvSpriteLoadUnlocked(context, name.text, AdvWindowWidth, AdvWindowHeight,
                                        kSakuraSheetPriority);

@@ -16,8 +16,8 @@ namespace {
 
 constexpr uint32_t kSpriteFx = 0;
 constexpr uint32_t kAnySpriteFx = 0x0FFFFFFF;
-constexpr int32_t kFxStart = 1;
-constexpr int32_t kFxFadeOut = 2;
+constexpr int32_t kRasterFxStart = 1;
+constexpr int32_t kRasterFxFadeOut = 2;
 
 // Guarded by the render lock, which every caller holds (the commands, the layer release and the
 // reset all run with it).
@@ -89,7 +89,7 @@ int RasterEffectStart(AdvContext& context, int32_t layer, int32_t a, int32_t b, 
   const YelFxRasterParam param{static_cast<uint32_t>(c),
                                static_cast<float>(static_cast<uint32_t>(a)) * 0.01f,
                                static_cast<float>(static_cast<uint32_t>(b)) * 0.01f};
-  yel::YelSetFxEffect(SpriteWord(record.slot), kSpriteFx, kFxStart, static_cast<uint32_t>(c),
+  yel::YelSetFxEffect(SpriteWord(record.slot), kSpriteFx, kRasterFxStart, static_cast<uint32_t>(c),
                       &param);
   return 1;
 }
@@ -99,7 +99,7 @@ void RasterEffectStop(AdvContext& context, int32_t layer, int32_t time) {
   RasterEffectSlot* entry = EntryOf(record);
   if (!entry) return;
   entry->state = kRasterStopping;
-  yel::YelSetFxEffect(SpriteWord(record.slot), kSpriteFx, kFxFadeOut, static_cast<uint32_t>(time),
+  yel::YelSetFxEffect(SpriteWord(record.slot), kSpriteFx, kRasterFxFadeOut, static_cast<uint32_t>(time),
                       nullptr);
 }
 

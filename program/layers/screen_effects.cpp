@@ -45,12 +45,6 @@ void DropHeldPoint(AdvContext& context, uint32_t held_bit) {
   ScriptPointPop(context);
 }
 
-// An offset in [-range / 2, range - range / 2) from the platform's random table.
-int32_t ShakeOffset(int32_t range) {
-  const uint32_t r = static_cast<uint32_t>(yel::YelRandomEx()) % static_cast<uint32_t>(range);
-  return static_cast<int32_t>(r) - range / 2;
-}
-
 // A slot's shake part by direction: 0 y only, 1 x only, 2 x and y from two random values.
 void ShakeSlot(GraphicSlot& slot, int32_t direction, int32_t range) {
   if (direction == 1 || direction == 2) slot.frame.shake_x = ShakeOffset(range);

@@ -5,13 +5,12 @@
 #include "os/message_box.h"
 #include "os/plain_file.h"
 #include "program/data/byte_io.h"
+#include "program/data/script_files.h"
 
 namespace adv {
 namespace {
 
 constexpr char kSystemName[] = "system.dat";
-constexpr size_t kListHeaderSize = 16;
-constexpr size_t kListCountOffset = 12;
 constexpr size_t kStampOffset = 4;  // of "Script.src"
 
 void Log(const SystemDataIo& io, const char* utf8_text) {

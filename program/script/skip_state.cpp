@@ -1,19 +1,12 @@
 #include "program/script/skip_state.h"
 
 #include "program/game/adv_context.h"
+#include "program/game/input_keys.h"
 #include "program/script/script_run.h"
 #include "program/startup/yel_import.h"
 #include "program/text/text_services.h"
 
 namespace adv {
-namespace {
-
-constexpr uint32_t kKeyCtrl = 1u << 3;
-constexpr uint32_t kKeyAlt = 1u << 5;
-// Space, Return and the left mouse button.
-constexpr uint32_t kDecideKeys = 0x800006;
-
-}  // namespace
 
 void AdvanceLatchAdd(uint32_t bits) {
   if (GetScriptThreadId() != kRunMain) return;

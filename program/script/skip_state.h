@@ -16,6 +16,10 @@ inline constexpr int32_t SKIP_STATE_SCENE = -33;    // every bit but 32
 inline constexpr int32_t SKIP_STATE_HISTORY = -17;  // every bit but 16
 
 int32_t AdvSkipState(AdvContext& context);
+// A scene or history skip runs: lines go by without being drawn.
+inline bool ForcedSkip(AdvContext& context) {
+  return (AdvSkipState(context) & SKIP_MASK_FORCED) != 0;
+}
 // Adds advance bits to the advance latch while it is on (main script only).
 void AdvanceLatchAdd(uint32_t bits);
 void SkipLatchSet(AdvContext& context, int32_t value);

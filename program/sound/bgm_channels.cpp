@@ -13,7 +13,7 @@
 namespace adv {
 namespace {
 
-constexpr uint32_t kRestoreFadeInMs = 3000;
+constexpr uint32_t kBgmRestoreFadeInMs = 3000;
 constexpr int32_t kParamInUse = 18;  // platform BGM channel parameter: reserved, loaded or playing
 constexpr uint32_t kFadeStateOut = 2;
 
@@ -204,7 +204,7 @@ void AdvBgmFadeStep(BgmChannel& channel) {
 void AdvBgmResume(AdvContext&, BgmChannel& channel, bool restart) {
   yel::YelSoundSetVolumeChannel(channel.handle, SoundPercentToPlatform(channel.volume));
   if (!restart) return;
-  yel::YelSoundPlayFade(channel.handle, 1, kRestoreFadeInMs);
+  yel::YelSoundPlayFade(channel.handle, 1, kBgmRestoreFadeInMs);
   // Music saved while paused comes back paused; bgm_pause resumes it where it starts.
   if (channel.flags & kBgmRestorePaused) yel::YelSoundPause(channel.handle, 1, 0);
 }

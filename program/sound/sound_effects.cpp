@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "program/game/adv_context.h"
+#include "program/game/input_keys.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_names.h"
 #include "program/script/script_run.h"
@@ -23,9 +24,8 @@ constexpr uint32_t kSettingFrequency = 1u << 1;
 constexpr uint32_t kSettingBoth = kSettingVolume | kSettingFrequency;
 constexpr uint32_t kScriptFlagMask = 0xFFFF;
 constexpr int32_t kMaxPlatformVolume = 10000;
-constexpr uint32_t kDecideKeys = 0x800006;
 constexpr uint32_t kWaitCutFadeMs = 1000;
-constexpr uint32_t kRestoreFadeInMs = 2000;
+constexpr uint32_t kSeRestoreFadeInMs = 2000;
 constexpr uint32_t kWaitInputPause = 0xFFFFFFFF;  // button input pauses until the wait ends
 // Skip bits under which an effect that neither loops nor asks to play is not played.
 constexpr int32_t kSkipDropsEffects = SKIP_BIT_SKIP | SKIP_BIT_CTRL;
@@ -250,7 +250,7 @@ bool AdvSeRestore(AdvContext& context) {
       continue;
     }
     AdvSeApplyVolume(state, channel.handle, name);
-    if (channel.flags & kSeLoop) yel::YelSoundPlayFade(channel.handle, 1, kRestoreFadeInMs);
+    if (channel.flags & kSeLoop) yel::YelSoundPlayFade(channel.handle, 1, kSeRestoreFadeInMs);
     if (channel.flags & kSeApplyPan) yel::YelSoundSetPanChannel(channel.handle, channel.pan);
   }
   return reloading;

@@ -1,4 +1,3 @@
-#include "program/sound/sound_services.h"
 
 #include <cstdio>
 
@@ -6,13 +5,13 @@
 #include "program/script/engine_log.h"
 #include "program/script/skip_state.h"
 #include "program/sound/sound_calls.h"
+#include "program/sound/sound_services.h"
 #include "program/sound/voice_channels.h"
 #include "program/startup/yel_import.h"
 
 namespace adv {
 namespace {
 
-constexpr const char* kSoundExtensions[] = {".ogg", ".wav"};
 constexpr uint32_t kFirstPlatformHandle = 0x10000000;
 
 template <typename Channel>

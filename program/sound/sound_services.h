@@ -9,6 +9,9 @@
 
 namespace adv {
 
+// The extensions a bare sound name is tried with, in order.
+inline constexpr const char* kSoundExtensions[] = {".ogg", ".wav"};
+
 struct AdvContext;
 struct SoundState;
 

@@ -7,6 +7,7 @@
 
 #include "program/data/string_helpers.h"
 #include "program/game/adv_context.h"
+#include "program/game/input_keys.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_run.h"
 #include "program/script/skip_state.h"
@@ -18,11 +19,9 @@
 namespace adv {
 namespace {
 
-constexpr uint32_t kDecideKeys = 0x800006;
 // Skip bits under which a line's voice is not loaded: skip mode, Control, forced skips.
 constexpr int32_t kNoVoiceLoadSkipBits = 0x35;
 constexpr int32_t kLoneVoiceChannel = 8;
-constexpr const char* kSoundExtensions[] = {".ogg", ".wav"};
 constexpr char kVoicePackProbeName[] = "VO_VOICEPACK_0001";
 
 // Main thread only: set by the voiced line around its voice load.

@@ -6,6 +6,7 @@
 #include "program/buttons/button_manager.h"
 #include "program/data/graphic_dat.h"
 #include "program/game/adv_context.h"
+#include "program/game/input_keys.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"
 #include "program/layers/layer_table.h"
@@ -29,7 +30,6 @@ constexpr int32_t kPriorityStep = 134;
 constexpr int32_t kNameWidth = 1024;
 constexpr int32_t kNameHeight = 64;
 constexpr uint32_t kHighlightColour = 0xFF4E4E4E;
-constexpr uint32_t kPrimaryMouseButton = 0x800000;
 
 int32_t PowerOfTwo(int32_t n) {
   int32_t p = 1;
@@ -39,10 +39,6 @@ int32_t PowerOfTwo(int32_t n) {
 
 bool NoName(const HistoryEntry& entry) {
   return entry.name[0] == 0 && static_cast<uint8_t>(entry.name[1]) == 0x81;
-}
-
-YelRender* Render(AdvContext& context) {
-  return context.render ? context.render : yel::YelRenderGetActive();
 }
 
 // The height a text takes laid out in the window's text rectangle: down to the bottom of its last
@@ -122,7 +118,7 @@ void DeleteLineButtons(AdvContext& context, int32_t line) {
 void ReleaseLine(AdvContext& context, int32_t line) {
   HistoryPageLine& shown = context.history.page.page[line];
   YelSprite* sprites[] = {shown.separator, shown.name, shown.text, shown.icon};
-  yel::YelSpriteReleaseArray(Render(context), sprites, 4);
+  yel::YelSpriteReleaseArray(AdvContextRender(context), sprites, 4);
   DeleteLineButtons(context, line);
   shown = HistoryPageLine{};
 }
@@ -162,9 +158,9 @@ void AdvHistoryBegin(AdvContext& context) {
   const TextWindow& window = context.text_window;
   page.open = 1;
   for (HistoryPageLine& shown : page.page) shown.voiced = false;
-  if (page.measure) yel::YelSpriteRelease(Render(context), page.measure);
+  if (page.measure) yel::YelSpriteRelease(AdvContextRender(context), page.measure);
   page.measure = yel::YelSpriteCreate(
-      Render(context), PowerOfTwo(window.text_width + window.font_size),
+      AdvContextRender(context), PowerOfTwo(window.text_width + window.font_size),
       PowerOfTwo(window.text_height), context.skip.priority_base + kTextPriority);
   const int32_t count = std::min(history.count, kHistoryEntryCount);
   const int32_t top = page.rect[1];
@@ -212,7 +208,7 @@ int AdvHistoryBuildPage(AdvContext& context, int32_t position) {
   // A position before the newest line would read before the store.
   if (position < 0 || position > count) return 0;
   page.position = position;
-  YelRender* render = Render(context);
+  YelRender* render = AdvContextRender(context);
   int32_t y = page.rect[3];
   const int32_t x = TextLayout().ruby_space ? page.rect[0] : 0;
   const int32_t priority = context.skip.priority_base + kTextPriority;
@@ -304,7 +300,7 @@ void AdvHistoryEnd(AdvContext& context) {
   HistoryPage& page = context.history.page;
   page.open = 0;
   ReleasePage(context);
-  if (page.measure) yel::YelSpriteRelease(Render(context), page.measure);
+  if (page.measure) yel::YelSpriteRelease(AdvContextRender(context), page.measure);
   page.measure = nullptr;
   AdvDebugPrint(kLogTrace, "history_end");
 }

@@ -5,6 +5,7 @@
 
 #include "program/game/adv_context.h"
 #include "program/layers/graphic_slots.h"
+#include "program/layers/layer_services.h"
 #include "program/layers/layer_table.h"
 #include "program/layers/sprite_loader.h"
 #include "program/script/engine_log.h"
@@ -58,7 +59,7 @@ GraphicSlot* AdvTextSpriteSlot(AdvContext& context, int32_t entry, int32_t width
                                int32_t x, int32_t y) {
   GraphicSlot* slot = AdvGraphicSlotAlloc(kSlotBankSystem, entry);
   if (!slot) return nullptr;
-  slot->sprite = yel::YelSpriteCreate(context.render ? context.render : yel::YelRenderGetActive(),
+  slot->sprite = yel::YelSpriteCreate(AdvContextRender(context),
                                       width, height, TextLayout().text_priority);
   if (!slot->sprite) {
     AdvGraphicSlotFreeNow(slot);

@@ -40,10 +40,6 @@ PendingTextLine g_pending;
 // The voice of a line shown while skipping: named by the line, never loaded. Main thread.
 std::array<char, kVoiceNameSize> g_kept_name{};
 
-bool ForcedSkip(AdvContext& context) {
-  return (AdvSkipState(context) & SKIP_MASK_FORCED) != 0;
-}
-
 bool Recorded(uint32_t kind) {
   return !(kind & kLineEndsAfterReveal);
 }

@@ -3,6 +3,7 @@
 // script point that the text command pushed.
 #include "program/game/adv_context.h"
 #include "program/game/game_task.h"
+#include "program/game/input_keys.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"
 #include "program/script/engine_log.h"
@@ -17,7 +18,6 @@
 namespace adv {
 namespace {
 
-constexpr uint32_t kPrimaryMouseButton = 0x800000;
 constexpr uint32_t kAutoExtraMs = 500;
 
 int32_t Setting(AdvContext& context, int32_t SystemSettings::*word) {

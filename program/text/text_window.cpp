@@ -28,18 +28,8 @@ constexpr int32_t kNameSpriteWidth = 1024;
 constexpr int32_t kNameSpriteHeight = 64;
 constexpr size_t kHistoryTextBytes = 383;
 
-bool ForcedSkip(AdvContext& context) {
-  return (AdvSkipState(context) & SKIP_MASK_FORCED) != 0;
-}
-
 YelSprite* SpriteOf(const GraphicSlot* slot) {
   return slot ? slot->sprite : nullptr;
-}
-
-void Paint(AdvContext& context, GraphicSlot* slot) {
-  if (!ForcedSkip(context) && SpriteOf(slot)) {
-    yel::YelSpritePaint(slot->sprite, nullptr, TextLayout().paint_colour);
-  }
 }
 
 // A "Text.dat" record: its number and its text.
@@ -98,6 +88,12 @@ static_assert(sizeof(SpeakerColour) == 48);
 constexpr int32_t kSpeakerColourCount = 16;
 
 }  // namespace
+
+void TextSlotPaint(AdvContext& context, const GraphicSlot* slot) {
+  if (!ForcedSkip(context) && slot && slot->sprite) {
+    yel::YelSpritePaint(slot->sprite, nullptr, TextLayout().paint_colour);
+  }
+}
 
 uint32_t TextTimeFor(int32_t length, int32_t unit, int32_t ms_per_character) {
   if (unit < 1 || length < 0) return 0;
@@ -160,7 +156,7 @@ bool AdvTextGetName(AdvContext& context, TextWindow& window, uint32_t operand, c
 }
 
 void AdvTextLayoutName(AdvContext& context, TextWindow& window, uint32_t operand) {
-  Paint(context, window.name_slot);
+  TextSlotPaint(context, window.name_slot);
   window.line.name.fill(0);
   char name[kNameRecordBytes] = {};
   if (!AdvTextGetName(context, window, operand, name)) {
@@ -215,7 +211,7 @@ void AdvTextMarkRead(AdvContext& context, TextWindow& window, uint32_t number) {
 }
 
 void AdvTextLayoutLine(AdvContext& context, TextWindow& window, uint32_t operand) {
-  Paint(context, window.text_slot);
+  TextSlotPaint(context, window.text_slot);
   AdvRevealMapReset(window.reveal_map);
   TextRecord record;
   FetchText(context, operand, record, sizeof record.bytes);

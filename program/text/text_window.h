@@ -33,6 +33,8 @@ int AdvTextIconPlace(AdvContext& context, TextWindow& window);
 void AdvTextIconSelect(AdvContext& context, TextWindow& window, int32_t icon);
 void AdvTextPageLayout(AdvContext& context, TextWindow& window);
 // Base position of a slot, integer and float alike.
+// Clears a window slot's sprite to the layout's paint colour (not while a skip runs).
+void TextSlotPaint(AdvContext& context, const GraphicSlot* slot);
 void TextSlotPlace(GraphicSlot* slot, int32_t x, int32_t y);
 // The power of two a text texture side is made of (at least `value`, at most 16,384).
 int32_t TextTextureSide(int32_t value);

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "program/game/adv_context.h"
+#include "program/layers/layer_services.h"
 #include "program/script/engine_log.h"
 #include "program/script/skip_state.h"
 #include "program/sound/sound_calls.h"
@@ -121,7 +122,7 @@ YelTask* AdvTextTimeCheckStart(AdvContext& context, const char* text, int32_t x,
   if (!task || !block) return nullptr;
   auto* timed = new (block) TimedText();
   timed->context = &context;
-  timed->render = context.render ? context.render : yel::YelRenderGetActive();
+  timed->render = AdvContextRender(context);
   std::memcpy(timed->text.data(), text, strnlen(text, kTimedTextBytes - 1));
   timed->x = x;
   timed->y = y;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "program/data/string_helpers.h"
+
 namespace adv {
 namespace {
 
@@ -44,10 +46,6 @@ constexpr const char* kKanaRows[kKanaRowCount] = {
     "\x81\x40\x81\x40\x83\x83\x81\x40\x83\x85\x81\x40\x83\x87\x81\x40\x81\x40\x81\x40\x81\x40"
     "\x81\x40\x83\x8E\x81\x40\x81\x40\x83\x93",
 };
-
-bool IsLeadByte(uint8_t c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 // Reads one field from `pos`; false when the data had ended before it began.
 bool ReadField(std::string_view data, size_t& pos, std::string& field) {
@@ -96,7 +94,7 @@ bool ReadField(std::string_view data, size_t& pos, std::string& field) {
 std::pair<uint32_t, size_t> CharAt(std::string_view s, size_t i) {
   if (i >= s.size()) return {0, 0};
   const auto c = static_cast<uint8_t>(s[i]);
-  if (IsLeadByte(c) && i + 1 < s.size() && s[i + 1] != 0) {
+  if (IsCp932LeadByte(c) && i + 1 < s.size() && s[i + 1] != 0) {
     return {c * 256u + static_cast<uint8_t>(s[i + 1]), 2};
   }
   return {c, 1};

@@ -10,7 +10,7 @@
 namespace imgbuild {
 namespace {
 
-constexpr size_t kHeaderBytes = 56;
+constexpr size_t kDeltaHeaderBytes = 56;
 constexpr size_t kNameBytes = 34;
 
 struct Region {
@@ -46,11 +46,6 @@ std::vector<uint8_t> PackedXor(const Picture& base, const Picture& changed, cons
   return packed;
 }
 
-void Put16(std::vector<uint8_t>& out, size_t at, int32_t value) {
-  out[at] = static_cast<uint8_t>(value);
-  out[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
 }  // namespace
 
 bool WriteDeltaImage(const Picture& base, const Picture& changed, int bits_per_pixel,
@@ -69,7 +64,7 @@ bool WriteDeltaImage(const Picture& base, const Picture& changed, int bits_per_p
     const std::vector<uint8_t> packed = PackedXor(base, changed, region, channels);
     const std::vector<uint8_t> data =
         FilterRows(packed.data(), region.width(), region.height(), channels);
-    file.assign(kHeaderBytes, 0);
+    file.assign(kDeltaHeaderBytes, 0);
     std::memcpy(file.data(), "MKT3", 4);
     Put16(file, 4, region.left);
     Put16(file, 6, region.top);

@@ -10,18 +10,13 @@
 namespace imgbuild {
 namespace {
 
-constexpr uint16_t kHeaderBytes = 32;
-
-void Put16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-  out[at] = static_cast<uint8_t>(value);
-  out[at + 1] = static_cast<uint8_t>(value >> 8);
-}
+constexpr uint16_t kGeHeaderBytes = 32;
 
 std::vector<uint8_t> Header(const Picture& picture, const GeOptions& options) {
-  std::vector<uint8_t> out(kHeaderBytes + 8, 0);
+  std::vector<uint8_t> out(kGeHeaderBytes + 8, 0);
   out[0] = 'G';
   out[1] = 'E';
-  Put16(out, 2, kHeaderBytes);
+  Put16(out, 2, kGeHeaderBytes);
   os::StoreLe32(&out[4], static_cast<uint32_t>(options.x));
   os::StoreLe32(&out[8], static_cast<uint32_t>(options.y));
   os::StoreLe32(&out[12], static_cast<uint32_t>(picture.width));
@@ -123,7 +118,7 @@ bool WriteGeImage(const Picture& picture, const GeOptions& options, std::vector<
                   std::string& error) {
   if (!CheckFits(picture, options, error)) return false;
   file = Header(picture, options);
-  const size_t payload = kHeaderBytes;
+  const size_t payload = kGeHeaderBytes;
   if (options.mode == 0) {
     os::StoreLe32(&file[payload], static_cast<uint32_t>(picture.pixels.size() * 4));
     for (uint32_t pixel : picture.pixels) {

@@ -8,6 +8,12 @@
 
 namespace imgbuild {
 
+// Writes the low 16 bits of `value` at `at`, little-endian.
+inline void Put16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
+  out[at] = static_cast<uint8_t>(value);
+  out[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
 struct Picture {
   int32_t width = 0;
   int32_t height = 0;
