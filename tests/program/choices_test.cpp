@@ -19,7 +19,7 @@ namespace {
 
 using test::ScriptMachine;
 
-constexpr uint32_t kMouseLeft = 0x800000;
+constexpr uint32_t kChoiceMouseLeft = 0x800000;
 constexpr uint32_t kKeyUp = 0x80;
 constexpr uint32_t kKeyDown = 0x100;
 
@@ -138,7 +138,7 @@ TEST_F(Choices, HiddenItemsTakeNoIndexAndHooksRunLeaveBeforeEnterOrDecide) {
   Frame(110, 310);  // straight onto the second one in one frame: leave, then enter
   EXPECT_EQ(machine_->V(5), 121);
   EXPECT_EQ(machine_->V(7), 0) << "the choice still waits";
-  Frame(110, 310, kMouseLeft);  // decided: leave, decide, then the item's label
+  Frame(110, 310, kChoiceMouseLeft);  // decided: leave, decide, then the item's label
   EXPECT_EQ(machine_->V(5), 12123);
   EXPECT_EQ(machine_->V(7), 2);
   EXPECT_EQ(machine_->V(8), 1) << "the second shown item has index 1";
@@ -177,7 +177,7 @@ TEST_F(Choices, AnItemWithoutALabelGoesOnAfterTheBlock) {
       "stay:\n  cmd run(0, 0, 0)\n  jmp stay\n");
   machine_->Run();
   ASSERT_EQ(c.select.item_count, 1);
-  Frame(110, 110, kMouseLeft);
+  Frame(110, 110, kChoiceMouseLeft);
   machine_->Run();
   EXPECT_EQ(machine_->V(7), 1);
   EXPECT_EQ(machine_->V(6), 1) << "the code did not start again";
@@ -226,7 +226,7 @@ TEST_F(Choices, SystemButtons3And17And18ComeBackWhenTheChoiceEnds) {
       EXPECT_EQ(c.select.items[0].sprite, nullptr);
       EXPECT_EQ(c.events.slots[adv::kChoiceEventSlot].param, 1);
     } else {
-      Frame(110, 110, kMouseLeft);
+      Frame(110, 110, kChoiceMouseLeft);
       EXPECT_EQ(machine_->V(7), 1);
     }
     for (int32_t button : {3, 17, 18}) EXPECT_EQ(c.buttons.system_buttons[button].enabled, 1);
@@ -245,7 +245,7 @@ TEST_F(Choices, ASaveAtAChoiceLoadsBackToTheChoice) {
   machine_->Run();
   EXPECT_EQ(c.select.item_count, 2);
   EXPECT_EQ(c.select.shown, 1u);
-  Frame(110, 310, kMouseLeft);
+  Frame(110, 310, kChoiceMouseLeft);
   EXPECT_EQ(machine_->V(7), 2);
 }
 
@@ -277,7 +277,7 @@ TEST_F(Choices, AClickOnAButtonRunsOffThenClickAndPauses) {
   machine_->Run();
   EXPECT_EQ(machine_->V(5), 1);
 
-  Push(kMouseLeft);
+  Push(kChoiceMouseLeft);
   EXPECT_FALSE(adv::AdvButtonUpdate(c)) << "nothing reacts during the pause";
   c.buttons.input_block.duration = 0;
   const int32_t before = machine_->V(6);
@@ -358,12 +358,12 @@ TEST_F(Choices, AHiddenChoiceWaitsWithoutReacting) {
   YelSpriteInfo info{};
   yel::YelSpriteGetInfo(c.select.items[0].sprite, &info);
   EXPECT_EQ(info.colour, 0u);
-  Frame(110, 110, kMouseLeft);
-  Frame(110, 110, kMouseLeft);
+  Frame(110, 110, kChoiceMouseLeft);
+  Frame(110, 110, kChoiceMouseLeft);
   EXPECT_EQ(machine_->V(5), 0);
   EXPECT_EQ(machine_->V(7), 0);
   adv::AdvSelectSetVisible(c, 1);
-  Frame(110, 110, kMouseLeft);
+  Frame(110, 110, kChoiceMouseLeft);
   EXPECT_EQ(machine_->V(7), 1);
 }
 

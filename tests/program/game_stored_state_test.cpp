@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kEndingScript = "start:\n  end\n";
+constexpr const char* kStoredStateEndingScript = "start:\n  end\n";
 
 int32_t Word(const std::vector<uint8_t>& bytes, size_t offset) {
   int32_t value = 0;
@@ -47,7 +47,7 @@ class GameStoredState : public ::testing::Test {
   }
   fs::path Save(const char* name) const { return game_.SaveFolder() / name; }
 
-  test::GameFolder game_{kEndingScript};
+  test::GameFolder game_{kStoredStateEndingScript};
 };
 
 TEST_F(GameStoredState, AStoredWindowSizeNoWindowCanHaveStartsWithTheGameSize) {
@@ -109,7 +109,7 @@ TEST_F(GameStoredState, SaveFolderFilesThatAreNotRegularFilesAreRefusedAtOnce) {
 }
 
 TEST(GameStartFaults, AMissingArchiveListIsReportedOnce) {
-  test::GameFolder game(kEndingScript);
+  test::GameFolder game(kStoredStateEndingScript);
   fs::remove(game.root() / "data" / "archive.dat");
   test::Process process = game.Start();
   EXPECT_EQ(process.Wait(test::kHungMs), 0) << process.Stderr();
@@ -122,7 +122,7 @@ TEST(GameStartFaults, AMissingArchiveListIsReportedOnce) {
 // Without a display, the window and sound libraries look for their servers in the runtime
 // folder; where $XDG_RUNTIME_DIR is missing they would complain on every attempt.
 TEST(GameStartFaults, WithoutARuntimeFolderOrDisplayTheStartIsQuiet) {
-  test::GameFolder game(kEndingScript);
+  test::GameFolder game(kStoredStateEndingScript);
   test::Process process = game.Start(
       {"XDG_RUNTIME_DIR=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY="});
   EXPECT_EQ(process.Wait(test::kHungMs), 0) << process.Stderr();

@@ -25,7 +25,7 @@ void PrintTo(const BoundsCase& row, std::ostream* os) {
 
 // Operand words written by hand where the assembler refuses the out-of-range form:
 // 0x00010001 mov; kinds in bits 28-31, element in 16-27, index in 0-15.
-const BoundsCase kCases[] = {
+const BoundsCase kBoundsCases[] = {
     {"PopOnEmptyStack", "pop v1\nmov v2, 1", "not stack", 0},
     {"VariableNumberAbove254", ".word 0x00010001, 0x4000012C, 5\n", "out of range", 0},
     {"VariableOf65535", ".word 0x00010001, 0x4000FFFF, 5\n.word 0x00010001, 0x40000001, 0x4000FFFF",
@@ -70,7 +70,7 @@ TEST_P(BoundsTest, StaysInBoundsAndGoesOn) {
   EXPECT_EQ(machine.context().script.pc, machine.context().script.code.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Interpreter, BoundsTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Interpreter, BoundsTest, ::testing::ValuesIn(kBoundsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InterpreterBounds, SixtyFourthPushLogsStackOverAndTheNextIsDropped) {

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 320;
-constexpr int32_t kHeight = 240;
+constexpr int32_t kLayerFrameWidth = 320;
+constexpr int32_t kLayerFrameHeight = 240;
 
 struct FrameRun {
   test::ScriptMachine* machine = nullptr;
@@ -46,7 +46,7 @@ int Step(void*) {
     adv::AdvGraphicSlotApplyAll(c);
   }
   if (++g_run.frame == 4) {
-    g_run.capture = yel::YelSpriteCreate(yel::YelRenderGetActive(), kWidth, kHeight, 0);
+    g_run.capture = yel::YelSpriteCreate(yel::YelRenderGetActive(), kLayerFrameWidth, kLayerFrameHeight, 0);
     if (yel::YelSpriteBackBafferCopy(g_run.capture)) {
       g_run.pixels[0] = yel::YelGetPixel(g_run.capture, 12, 12);    // layer 1 over layer 0
       g_run.pixels[1] = yel::YelGetPixel(g_run.capture, 100, 100);  // layer 0 alone
@@ -80,11 +80,11 @@ void RunFrames(test::ScriptMachine& machine) {
   YelInitParam param{};
   yel::YelDefaultCreate(&param);
   param.option_bits |= YEL_OPTION_HIDDEN;
-  param.window_width = param.game_width = kWidth;
-  param.window_height = param.game_height = kHeight;
+  param.window_width = param.game_width = kLayerFrameWidth;
+  param.window_height = param.game_height = kLayerFrameHeight;
   param.first_func = FirstFunc;
-  adv::AdvWindowWidth = kWidth;
-  adv::AdvWindowHeight = kHeight;
+  adv::AdvWindowWidth = kLayerFrameWidth;
+  adv::AdvWindowHeight = kLayerFrameHeight;
   ASSERT_TRUE(yel::YelInit(&param));
   yel::YelRun();
   yel::YelUninit();

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 320;
-constexpr int32_t kHeight = 240;
+constexpr int32_t kTransitionWidth = 320;
+constexpr int32_t kTransitionHeight = 240;
 constexpr uint32_t kShortestFadeMs = 600;
 constexpr uint32_t kFramesPerFade = 12;  // the fade spans at least this many of the slowest frames
 // The fade starts once the loop draws at its pace: the first frames may take long to come.
@@ -54,12 +54,12 @@ FadeRun g_fade;
 
 // Frame 0 shows the red image; frame kFadeFrame commits the change to blue; each later frame
 // reads back the one before it.
-int Step(void*) {
+int TransitionStep(void*) {
   if (g_fade.frame < 0) return 1;  // finished; the loop is stopping
   adv::AdvContext& c = g_fade.machine->context();
   const uint32_t now = yel::YeltimeGetTime();
   if (g_fade.frame > kFadeFrame) {
-    YelSprite* capture = yel::YelSpriteCreate(yel::YelRenderGetActive(), kWidth, kHeight, 0);
+    YelSprite* capture = yel::YelSpriteCreate(yel::YelRenderGetActive(), kTransitionWidth, kTransitionHeight, 0);
     if (yel::YelSpriteBackBafferCopy(capture)) {
       g_fade.drawn.push_back({g_fade.drawn_at - g_fade.start, yel::YelGetPixel(capture, 160, 120)});
     }
@@ -99,10 +99,10 @@ int Step(void*) {
   return 1;
 }
 
-int FirstFunc() {
+int TransitionFirstFunc() {
   YelRender* render = yel::YelRenderInit();
   yel::YelRenderSetActive(render);
-  return yel::YelTaskCreate(Step, nullptr, 16, nullptr, 1, nullptr, "LayerFade") ? 1 : 0;
+  return yel::YelTaskCreate(TransitionStep, nullptr, 16, nullptr, 1, nullptr, "LayerFade") ? 1 : 0;
 }
 
 uint32_t Channel(uint32_t pixel, int shift) {
@@ -133,9 +133,9 @@ TEST_P(LayerFade, MixesByTheClockAndEndsAtItsTime) {
   });
   g_fade = FadeRun{};
   g_fade.machine = &machine;
-  adv::AdvWindowWidth = kWidth;
-  adv::AdvWindowHeight = kHeight;
-  test::RunHiddenFrameLoop(GetParam(), kWidth, kHeight, FirstFunc);
+  adv::AdvWindowWidth = kTransitionWidth;
+  adv::AdvWindowHeight = kTransitionHeight;
+  test::RunHiddenFrameLoop(GetParam(), kTransitionWidth, kTransitionHeight, TransitionFirstFunc);
 
   ASSERT_TRUE(g_fade.ended);
   const uint32_t fade_ms = g_fade.fade_ms;

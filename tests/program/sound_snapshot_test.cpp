@@ -24,7 +24,7 @@ constexpr uint32_t kSeSettingsOffset = 180;
 constexpr uint32_t kSeChannelsOffset = 372;
 constexpr uint32_t kSeChannelSize = 64;
 
-const yel::Import<decltype(::YelSoundGetVolumeChannel)> ChannelVolume{"YelSoundGetVolumeChannel"};
+const yel::Import<decltype(::YelSoundGetVolumeChannel)> SnapshotChannelVolume{"YelSoundGetVolumeChannel"};
 
 std::string Encode(const adv::AdvContext& context) {
   std::vector<uint8_t> buffer(adv::kSnapshotBufferSize);
@@ -89,7 +89,7 @@ TEST_F(SoundSnapshot, BlocksRoundTripByteExact) {
   EXPECT_NE(sound().se[3].handle, 0u);
   EXPECT_EQ(sound().se[3].handle >> 28, 6u);  // kind 2
   EXPECT_TRUE(yel::YelSoundPlayIs(sound().se[4].handle));
-  EXPECT_EQ(ChannelVolume(sound().se[4].handle), 4000);  // its class volume again
+  EXPECT_EQ(SnapshotChannelVolume(sound().se[4].handle), 4000);  // its class volume again
   EXPECT_EQ(sound().se[5].handle, 0u);
 }
 
@@ -109,7 +109,7 @@ TEST_F(SoundSnapshot, AFadeIsSavedAtItsTargetAndPausedMusicComesBackPaused) {
   const adv::BgmChannel& faded = sound().bgm[0];
   EXPECT_EQ(faded.volume, 30);
   EXPECT_EQ(faded.flags & adv::kBgmFadeRunning, 0u);
-  EXPECT_EQ(ChannelVolume(faded.handle), 3000);
+  EXPECT_EQ(SnapshotChannelVolume(faded.handle), 3000);
   const adv::BgmChannel& paused = sound().bgm[1];
   EXPECT_TRUE(yel::YelSoundPlayIs(paused.handle));
   EXPECT_EQ(yel::YelSoundGetParam(PlatformIndex(paused.handle), kParamPaused), 1);

@@ -25,7 +25,7 @@ namespace {
 
 using test::ScriptMachine;
 
-constexpr uint32_t kTestCode = 0x0000FF;
+constexpr uint32_t kSystemButtonTestCode = 0x0000FF;
 constexpr uint32_t kEsc = 1u << 0;
 constexpr uint32_t kCtrl = 1u << 3;
 constexpr uint32_t kShift = 1u << 4;
@@ -37,7 +37,7 @@ constexpr uint32_t kArrows = kUp | kDown | kLeft | kRight;
 constexpr uint32_t kF1 = 1u << 11;
 constexpr uint32_t kF2 = 1u << 12;
 constexpr uint32_t kF12 = 1u << 22;
-constexpr uint32_t kMouseLeft = 1u << 23;
+constexpr uint32_t kSystemButtonMouseLeft = 1u << 23;
 constexpr uint32_t kMouseRight = 1u << 24;
 constexpr uint32_t kKeyC = 1u << 30;  // a click the window forwards also sets C
 
@@ -113,7 +113,7 @@ class SystemButtons : public ::testing::Test {
     Unload();
     machine_ = std::make_unique<ScriptMachine>(source);
     EXPECT_TRUE(machine_->loaded());
-    machine_->SetCommand(kTestCode, EndPass);
+    machine_->SetCommand(kSystemButtonTestCode, EndPass);
     Frame();
     return machine_->context();
   }
@@ -149,10 +149,10 @@ TEST_F(SystemButtons, EachEntryFiresOnItsInputInTheFrameItComes) {
       {"press mode: entry 0 not on its release", {{0}}, 0, 0, kMouseRight, 0, -1},
       {"release mode: entry 0 on the secondary button's release", {{0}}, 1, 0, kMouseRight, 0, 0},
       {"release mode: entry 0 not on its press", {{0}}, 1, kMouseRight, 0, 0, -1},
-      {"release mode: entry 3 on the primary button's release", {{3}}, 1, 0, kMouseLeft, 0, 3},
+      {"release mode: entry 3 on the primary button's release", {{3}}, 1, 0, kSystemButtonMouseLeft, 0, 3},
       {"release mode: entry 3 on a forwarded click's release", {{3}}, 1, 0, kKeyC, 0, 3},
-      {"release mode: entry 3 not on the press", {{3}}, 1, kMouseLeft, 0, 0, -1},
-      {"press mode: entry 3 on the press", {{3}}, 0, kMouseLeft, 0, 0, 3},
+      {"release mode: entry 3 not on the press", {{3}}, 1, kSystemButtonMouseLeft, 0, 0, -1},
+      {"press mode: entry 3 on the press", {{3}}, 0, kSystemButtonMouseLeft, 0, 0, 3},
       {"release mode: the keys still act on press", {{16}}, 1, kEsc, 0, 0, 16},
       {"release mode: not on a key's release", {{16}}, 1, 0, kEsc, 0, -1},
       {"F1 is entry 4", {{4}}, 0, kF1, 0, 0, 4},
@@ -161,7 +161,7 @@ TEST_F(SystemButtons, EachEntryFiresOnItsInputInTheFrameItComes) {
       {"an entry of 21-31 fires with no input", {{27}}, 0, 0, 0, 0, 27},
       {"Shift held stops all", {{16}, {27}}, 0, kEsc, 0, kShift, -1},
       {"Control held stops all", {{16}}, 0, kEsc, 0, kCtrl, -1},
-      {"a held mouse button stops all", {{16}}, 0, kEsc, 0, kMouseLeft, -1},
+      {"a held mouse button stops all", {{16}}, 0, kEsc, 0, kSystemButtonMouseLeft, -1},
       {"held arrows do not", {{16}}, 0, kEsc, 0, kArrows, 16},
       {"an arrow held with Shift does", {{16}}, 0, kEsc, 0, kUp | kShift, -1},
       {"the lower entry wins", {{4}, {16}}, 0, kF1 | kEsc, 0, 0, 4},
@@ -282,7 +282,7 @@ TEST_F(SystemButtons, AChoiceKeepsEntries3And17And18) {
   YelSpriteInfo item{};
   yel::YelSpriteGetInfo(c.select.items[0].sprite, &item);
   yel::YelCursorSetPos(static_cast<int32_t>(item.x) + 10, static_cast<int32_t>(item.y) + 10);
-  Frame(kMouseLeft);
+  Frame(kSystemButtonMouseLeft);
   Frame();
   ASSERT_EQ(machine_->V(7), 1) << "the click decided the choice";
   EXPECT_EQ(machine_->V(1), 16) << "and ran no system button";
@@ -337,7 +337,7 @@ TEST_F(SystemButtons, EntriesOutsideTheTableAreRefused) {
   ScriptMachine all(bindings + "  cmd system_btn_enable(65535, 0)\n  cmd 0x0000FF\n" +
                     "  cmd system_btn_release(65535)\nh:\n");
   ASSERT_TRUE(all.loaded());
-  all.SetCommand(kTestCode, EndPass);
+  all.SetCommand(kSystemButtonTestCode, EndPass);
   all.Run();
   const auto& entries = all.context().buttons.system_buttons;
   EXPECT_EQ(entries[4].enabled, 0);

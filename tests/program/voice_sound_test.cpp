@@ -27,7 +27,7 @@ namespace {
 using test::ScriptMachine;
 
 // Platform queries the program itself does not bind.
-const yel::Import<decltype(::YelSoundGetParamByType)> SoundParam{"YelSoundGetParamByType"};
+const yel::Import<decltype(::YelSoundGetParamByType)> VoiceSoundParam{"YelSoundGetParamByType"};
 const yel::Import<decltype(::YelSoundGetChannelCount)> FreeChannels{"YelSoundGetChannelCount"};
 
 constexpr int32_t kParamPlayCursor = 6;
@@ -87,9 +87,9 @@ TEST_F(Voices, AVoicePlaysThroughTheMixerAndIsReleasedWhenItEnds) {
   const uint32_t handle = c().sound.voice[0].handle;
   ASSERT_EQ(handle >> 28, 3u);  // the platform's voice group
   EXPECT_STREQ(c().sound.voice[0].name.data(), "VOICE01");
-  EXPECT_EQ(SoundParam(1, Index(handle), kParamOgg), 1);
+  EXPECT_EQ(VoiceSoundParam(1, Index(handle), kParamOgg), 1);
   // The mixer takes the voice's samples: its play cursor moves on, then the voice ends.
-  EXPECT_TRUE(Eventually([&] { return SoundParam(1, Index(handle), kParamPlayCursor) > 0; }));
+  EXPECT_TRUE(Eventually([&] { return VoiceSoundParam(1, Index(handle), kParamPlayCursor) > 0; }));
   adv::AdvSoundUpkeep(c());
   EXPECT_EQ(c().sound.voice[0].handle, handle);  // still playing: kept
   ASSERT_TRUE(Eventually([&] { return yel::YelSoundPlayIs(handle) == 0; }));

@@ -19,7 +19,7 @@
 namespace {
 
 using Pixels = std::vector<uint32_t>;
-constexpr uint32_t kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlack = 0xFF000000, kFilterWhite = 0xFFFFFFFF;
 
 class ImageFilterTest : public spritetest::DrawingFixture {
  protected:
@@ -41,7 +41,7 @@ class ImageFilterTest : public spritetest::DrawingFixture {
   // A black square with one white pixel in the middle.
   YelSprite* Dot(int32_t side) {
     Pixels pixels(static_cast<size_t>(side) * side, kBlack);
-    pixels[static_cast<size_t>(side / 2) * side + side / 2] = kWhite;
+    pixels[static_cast<size_t>(side / 2) * side + side / 2] = kFilterWhite;
     return Make(side, side, pixels);
   }
   static Pixels Read(YelSprite* sprite) {
@@ -77,7 +77,7 @@ TEST_F(ImageFilterTest, BoxBlurOfRadiusZeroOrNoPassesLeavesTheImage) {
 }
 
 TEST_F(ImageFilterTest, FiltersRefuseMismatchedCellsAndNullSprites) {
-  YelSprite* small = Filled(4, 4, kWhite);
+  YelSprite* small = Filled(4, 4, kFilterWhite);
   YelSprite* large = Filled(6, 4, 0x11223344);
   const Pixels before = Read(large);
   EXPECT_EQ(YelBoxBlurFilter(large, small, 1, 1, 1), 0);
@@ -130,14 +130,14 @@ TEST_F(ImageFilterTest, AlphaCopyTintsByTheSourceColourWord) {
 
 // A texture wider than the cell: rows are read and written at the texture's row length.
 TEST_F(ImageFilterTest, CellAreasFollowTheTexturesRowLength) {
-  YelSprite* source = Make(4, 2, {kWhite, kWhite, 1, 1, 0xFF0000FF, 0xFF0000FF, 1, 1});
+  YelSprite* source = Make(4, 2, {kFilterWhite, kFilterWhite, 1, 1, 0xFF0000FF, 0xFF0000FF, 1, 1});
   YelSprite* target = Filled(4, 2, 7);
   for (YelSprite* s : {source, target}) ASSERT_EQ(YelSpriteSetOffsetRect(s, 2, 2), 1);
   ASSERT_EQ(YelAlphaCopyFilter(target, source, 255), 1);
-  EXPECT_EQ(Read(target), (Pixels{kWhite, kWhite, 7, 7, 0xFF0000FF, 0xFF0000FF, 7, 7}));
+  EXPECT_EQ(Read(target), (Pixels{kFilterWhite, kFilterWhite, 7, 7, 0xFF0000FF, 0xFF0000FF, 7, 7}));
   // Two samples, the pixel and its left neighbour; the one left of the image is transparent.
   ASSERT_EQ(YelMotionBlurFilter(target, source, 1, 0.0, 1), 1);
-  EXPECT_EQ(Read(target), (Pixels{0x7FFFFFFF, kWhite, 7, 7, 0x7F0000FF, 0xFF0000FF, 7, 7}));
+  EXPECT_EQ(Read(target), (Pixels{0x7FFFFFFF, kFilterWhite, 7, 7, 0x7F0000FF, 0xFF0000FF, 7, 7}));
 }
 
 TEST_F(ImageFilterTest, StretchDoublesByModeAndCopiesEqualSizes) {
@@ -159,12 +159,12 @@ TEST_F(ImageFilterTest, SinglePixelsOnlyInsideTheCell) {
   YelSetPixel(sprite, 3, 2, 0x01020304);
   EXPECT_EQ(YelGetPixel(sprite, 3, 2), 0x01020304u);
   for (auto [x, y] : {std::pair{4, 0}, {0, 3}, {-1, 0}, {0, -1}}) {
-    YelSetPixel(sprite, x, y, kWhite);
+    YelSetPixel(sprite, x, y, kFilterWhite);
     EXPECT_EQ(YelGetPixel(sprite, x, y), 0u) << x << "," << y;
   }
   EXPECT_EQ(YelGetPixel(nullptr, 0, 0), 0u);
   const Pixels pixels = Read(sprite);
-  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kWhite), 0);
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kFilterWhite), 0);
 }
 
 // The release the filters compute under: on the work thread the render lock is free inside it

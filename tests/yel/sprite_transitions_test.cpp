@@ -20,12 +20,12 @@
 
 namespace {
 
-enum class Backend { kSoftware, kHardware };
+enum class TransitionBackend { kSoftware, kHardware };
 
 constexpr uint32_t kScreen = 0x10000000;
-constexpr uint32_t kBlack = 0xFF000000, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+constexpr uint32_t kTransitionBlack = 0xFF000000, kTransitionRed = 0xFFFF0000, kBlue = 0xFF0000FF;
 
-class EffectsTest : public SystemFixture, public ::testing::WithParamInterface<Backend> {
+class EffectsTest : public SystemFixture, public ::testing::WithParamInterface<TransitionBackend> {
  protected:
   static constexpr int32_t kWidth = 64;
   static constexpr int32_t kHeight = 48;
@@ -36,7 +36,7 @@ class EffectsTest : public SystemFixture, public ::testing::WithParamInterface<B
     params.game_width = params.window_width = kWidth;
     params.game_height = params.window_height = kHeight;
     params.texture_slot_count = 16;
-    if (GetParam() == Backend::kHardware) {
+    if (GetParam() == TransitionBackend::kHardware) {
       // A build that draws in software only never opens a GL window.
       if (!yel::RendererHardwareBuilt()) GTEST_SKIP() << "built without the GL back-end";
       os::Window::Options options;
@@ -140,7 +140,7 @@ uint32_t Channel(uint32_t pixel, int shift) {
 // At the end only the incoming sprite shows, and the node keeps showing it.
 TEST_P(EffectsTest, CrossFadeSharesTheIncomingAlphaByTime) {
   YelSprite* outgoing = Filled(16, 16, kBlue, 10, 8, 8);
-  YelSprite* incoming = Filled(16, 16, kRed, 10, 8, 8);
+  YelSprite* incoming = Filled(16, 16, kTransitionRed, 10, 8, 8);
   YelTransition* transition = YelSpriteCreateTransitionHandle();
   ASSERT_NE(transition, nullptr);
   EXPECT_EQ(YelSpriteGetTransitionState(transition), 0);
@@ -160,7 +160,7 @@ TEST_P(EffectsTest, CrossFadeSharesTheIncomingAlphaByTime) {
   for (int shift : {16, 0}) {
     EXPECT_NEAR(static_cast<int>(Channel(At(half, 12, 12), shift)), 127, 6) << shift;
   }
-  EXPECT_EQ(At(half, 2, 2), kBlack);
+  EXPECT_EQ(At(half, 2, 2), kTransitionBlack);
 
   const std::vector<uint32_t> end = PresentAt(1400);
   EXPECT_EQ(YelSpriteGetTransitionState(transition), 2);
@@ -180,7 +180,7 @@ TEST_P(EffectsTest, CrossFadeSharesTheIncomingAlphaByTime) {
 // An incoming sprite alone fades in by its own alpha, an outgoing one alone fades out; a hidden
 // sprite stops the picture for the frame; duration 0 shows the end at once.
 TEST_P(EffectsTest, OneSidedAndHiddenTransitions) {
-  YelSprite* sprite = Filled(16, 16, kRed, 10, 8, 8);
+  YelSprite* sprite = Filled(16, 16, kTransitionRed, 10, 8, 8);
   YelTransition* transition = YelSpriteCreateTransitionHandle();
   struct Case {
     bool incoming;
@@ -199,7 +199,7 @@ TEST_P(EffectsTest, OneSidedAndHiddenTransitions) {
     EXPECT_EQ(drawn, expected) << c.alpha;
     EXPECT_EQ(YelSpriteGetTransitionState(transition), c.duration ? 1 : 2);
     YelSpriteViewCtrl(sprite, 0);
-    EXPECT_EQ(At(PresentAt(c.time), 12, 12), kBlack) << c.alpha;
+    EXPECT_EQ(At(PresentAt(c.time), 12, 12), kTransitionBlack) << c.alpha;
     YelSpriteViewCtrl(sprite, 1);
     if (c.incoming) {
       ASSERT_EQ(YelSpriteCancelTransition(transition), 1);
@@ -215,7 +215,7 @@ TEST_P(EffectsTest, OneSidedAndHiddenTransitions) {
 TEST_P(EffectsTest, CancelReleasesTheOutgoingSprite) {
   const int32_t blocks_before = YelGetAllocCount();
   YelSprite* outgoing = Filled(16, 16, kBlue, 10, 8, 8);
-  YelSprite* incoming = Filled(16, 16, kRed, 10, 8, 8);
+  YelSprite* incoming = Filled(16, 16, kTransitionRed, 10, 8, 8);
   YelTransition* transition = YelSpriteCreateTransitionHandle();
   const int32_t blocks_with_outgoing = YelGetAllocCount();
   ASSERT_EQ(YelSpriteSetTransition(render_, incoming, outgoing, 1, 1000, 400, transition), 1);
@@ -245,7 +245,7 @@ TEST_P(EffectsTest, CancelReleasesTheOutgoingSprite) {
 // present in between, whatever its kind (kind 0 draws nothing and would otherwise never end), and
 // across the clock's wrap. Once ended it stays ended until the cancel.
 TEST_P(EffectsTest, TheStateFollowsTheClockWithoutAPresent) {
-  YelSprite* incoming = Filled(16, 16, kRed, 10, 8, 8);
+  YelSprite* incoming = Filled(16, 16, kTransitionRed, 10, 8, 8);
   YelTransition* transition = YelSpriteCreateTransitionHandle();
   struct Case {
     int32_t kind;
@@ -288,7 +288,7 @@ TEST_P(EffectsTest, TwoNullSpritesAndNullHandlesAreRefused) {
   EXPECT_EQ(NodeCount(), 0);
 
   YelSprite* outgoing = Filled(16, 16, kBlue, 10, 8, 8);
-  YelSprite* incoming = Filled(16, 16, kRed, 10, 8, 8);
+  YelSprite* incoming = Filled(16, 16, kTransitionRed, 10, 8, 8);
   ASSERT_EQ(YelSpriteSetTransition(render_, incoming, outgoing, 1, 1000, 400, transition), 1);
   EXPECT_EQ(YelSpriteSetTransition(render_, nullptr, nullptr, 1, 1000, 400, transition), 0);
   EXPECT_EQ(YelSpriteGetTransitionState(transition), 1);
@@ -346,7 +346,7 @@ TEST_P(EffectsTest, RasterWaveMovesRowsByTheTablesAmount) {
       for (int32_t row = 0; row < kHeight; ++row) {
         const auto dx = static_cast<int32_t>((int64_t{h} * yel::RasterSine(m + row)) >> 16);
         int32_t first = 0;
-        while (first < kWidth && At(waved, first, row) == kBlack) ++first;
+        while (first < kWidth && At(waved, first, row) == kTransitionBlack) ++first;
         EXPECT_EQ(first, 32 - dx) << "row " << row;
       }
     }
@@ -360,8 +360,8 @@ TEST_P(EffectsTest, RasterWaveMovesRowsByTheTablesAmount) {
 // One effect's life: growing in over its duration, cycling, refusing a second start, fading out
 // to state 0, stepped even while the screen effects are off or the sprite is hidden.
 TEST_P(EffectsTest, EffectsGrowCycleAndFadeOut) {
-  YelSprite* sprite = Filled(8, 8, kRed, 10, 0, 0);
-  YelSprite* other = Filled(8, 8, kRed, 10, 0, 0);
+  YelSprite* sprite = Filled(8, 8, kTransitionRed, 10, 0, 0);
+  YelSprite* other = Filled(8, 8, kTransitionRed, 10, 0, 0);
   auto info = [](YelSprite* s, uint32_t time, yel::FxEffect* out) {
     yel::System()->frame_time = time;
     return yel::FxDrawInformation(static_cast<yel::FxRecord*>(s->fx_effect), *out);
@@ -438,9 +438,9 @@ TEST_P(EffectsTest, ScreenEffectKeepsItsNodeUntilReleased) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EffectsTest,
-                         ::testing::Values(Backend::kSoftware, Backend::kHardware),
-                         [](const ::testing::TestParamInfo<Backend>& info) {
-                           return info.param == Backend::kSoftware ? std::string("Software")
+                         ::testing::Values(TransitionBackend::kSoftware, TransitionBackend::kHardware),
+                         [](const ::testing::TestParamInfo<TransitionBackend>& info) {
+                           return info.param == TransitionBackend::kSoftware ? std::string("Software")
                                                                    : std::string("Hardware");
                          });
 
