@@ -359,7 +359,6 @@ TEST_F(TextDrawing, AWideLineRevealsInsideItsTexture) {
   EXPECT_EQ(ShownGlyphs(window), 42);
 }
 
-}  // namespace
 
 // The sample game, clicked through with auto mode off: every line waits for its click, and at the
 // choice the pointer is put on the second item ("海の道") and the primary mouse button pushed;
@@ -439,8 +438,6 @@ TEST_F(TextDrawing, TheSampleGameIsClickedThroughToItsEnd) {
       << "the sea branch was taken";
 }
 
-namespace {
-
 // Appended text (text_cat) keeps the glyphs on show and reveals its own from where they ended.
 TEST_F(TextDrawing, AppendedTextRevealsFromWhereTheShownTextEnded) {
   machine_ = std::make_unique<ScriptMachine>(
@@ -465,7 +462,6 @@ TEST_F(TextDrawing, AppendedTextRevealsFromWhereTheShownTextEnded) {
   EXPECT_EQ(ShownGlyphs(window), 3);
 }
 
-}  // namespace
 
 // The sample game saved at a line and loaded again: the save point of the second line holds the
 // window with the first line on it; the load brings the window back as it was, the first line
@@ -534,3 +530,5 @@ TEST_F(TextDrawing, TheSampleGameSavedAtALineLoadsWithItsWindow) {
   yel::YelInputClear();
   yel::YelSystemPathUninit();
 }
+
+}  // namespace
