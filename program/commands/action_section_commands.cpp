@@ -133,24 +133,14 @@ constexpr auto kSectionSlots =
 
 constexpr uint32_t kActionGroupSize = 0x2F;  // 0x110000 to 0x11002E; 0x110016 stays empty
 
-std::array<CommandHandler, kActionGroupSize> BuildActionSlots() {
-  std::array<CommandHandler, kActionGroupSize> table{};
-  for (const CommandSlotList* list : {&kActionSetCommandSlots, &kActionSectionCommandSlots}) {
-    for (size_t i = 0; i < list->count; ++i) {
-      const CommandSlot& slot = list->slots[i];
-      if (slot.index < kActionGroupSize && !table[slot.index]) table[slot.index] = slot.handler;
-    }
-  }
-  return table;
-}
-
 }  // namespace
 
 const CommandSlotList kActionSectionCommandSlots = {kSectionSlots.data(), kSectionSlots.size()};
 
 namespace {
 // Built at start-up from both lists (each a constant of its own file).
-const std::array<CommandHandler, kActionGroupSize> kActionSlots = BuildActionSlots();
+const auto kActionSlots = MergedCommandSlots<kActionGroupSize>(
+    0x11, {&kActionSetCommandSlots, &kActionSectionCommandSlots});
 }  // namespace
 
 const CommandHandlers kCmdGroupActionHandlers = {kActionSlots.data(), kActionGroupSize};

@@ -11,17 +11,6 @@
 
 namespace adv {
 
-// One command of the group: its index (the low 16 bits of its code) and its handler.
-struct CommandSlot {
-  uint16_t index;
-  CommandHandler handler;
-};
-
-struct CommandSlotList {
-  const CommandSlot* slots;
-  size_t count;
-};
-
 // The slots of each concern, defined beside its commands.
 extern const CommandSlotList kStringCommandSlots;
 extern const CommandSlotList kProfileCommandSlots;

@@ -33,19 +33,6 @@ constexpr uint32_t kLoadInputBlockMs = 100;
 // Block size of a mosaic thumbnail made of a loaded image.
 constexpr int32_t kThumbnailMosaicBlock = 6;
 
-std::array<CommandHandler, kSaveSlotCount> BuildSaveSlots() {
-  std::array<CommandHandler, kSaveSlotCount> table{};
-  for (const CommandSlotList* list :
-       {&kSaveStateCommandSlots, &kSaveSlotCommandSlots, &kSaveDrawCommandSlots}) {
-    for (size_t i = 0; i < list->count; ++i) {
-      const CommandSlot& slot = list->slots[i];
-      // Runs before main: a slot outside the group or claimed twice keeps the first claim.
-      if (slot.index < kSaveSlotCount && !table[slot.index]) table[slot.index] = slot.handler;
-    }
-  }
-  return table;
-}
-
 // What every load does once the image is restored: the history position comes from the image,
 // action sets 7 and 8 end, no previous image stays, a fresh save point is taken, button input
 // pauses, and the load-after label runs as a subroutine (none: the pass stops).
@@ -384,7 +371,8 @@ constexpr CommandSlot kStateSlots[] = {
 };
 
 // Filled before main runs: the slot lists it reads are constant-initialised.
-const std::array<CommandHandler, kSaveSlotCount> kSaveSlots = BuildSaveSlots();
+const auto kSaveSlots = MergedCommandSlots<kSaveSlotCount>(
+    0x0A, {&kSaveStateCommandSlots, &kSaveSlotCommandSlots, &kSaveDrawCommandSlots});
 
 }  // namespace
 

@@ -8,23 +8,10 @@ namespace {
 
 constexpr uint32_t kSpriteSlotCount = 0x60;
 
-std::array<CommandHandler, kSpriteSlotCount> BuildSpriteSlots() {
-  std::array<CommandHandler, kSpriteSlotCount> table{};
-  for (const CommandSlotList* list :
-       {&kLayerImageCommandSlots, &kLayerAppearanceCommandSlots, &kLayerQueryCommandSlots,
-        &kLayerTransitionCommandSlots, &kLayerCompositionCommandSlots,
-        &kLayerPixelCommandSlots, &kLayerTextCommandSlots}) {
-    for (size_t i = 0; i < list->count; ++i) {
-      const CommandSlot& slot = list->slots[i];
-      // Runs before main (nothing can be logged): a slot outside the group is dropped and a slot
-      // claimed twice keeps the first claim.
-      if (slot.index < kSpriteSlotCount && !table[slot.index]) table[slot.index] = slot.handler;
-    }
-  }
-  return table;
-}
-
-const std::array<CommandHandler, kSpriteSlotCount> kSpriteSlots = BuildSpriteSlots();
+const auto kSpriteSlots = MergedCommandSlots<kSpriteSlotCount>(
+    0x03, {&kLayerImageCommandSlots, &kLayerAppearanceCommandSlots, &kLayerQueryCommandSlots,
+           &kLayerTransitionCommandSlots, &kLayerCompositionCommandSlots, &kLayerPixelCommandSlots,
+           &kLayerTextCommandSlots});
 
 }  // namespace
 

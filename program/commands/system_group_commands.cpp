@@ -12,22 +12,9 @@ namespace {
 
 constexpr uint32_t kSystemSlotCount = 0x40;
 
-std::array<CommandHandler, kSystemSlotCount> BuildSystemSlots() {
-  std::array<CommandHandler, kSystemSlotCount> table{};
-  for (const CommandSlotList* list : {&kWindowCommandSlots, &kInputCommandSlots, &kFontCommandSlots,
-                                      &kReturnListCommandSlots, &kClockCommandSlots,
-                                      &kSkipCommandSlots}) {
-    for (size_t i = 0; i < list->count; ++i) {
-      const CommandSlot& slot = list->slots[i];
-      // Runs before main (nothing can be logged): a slot outside the group is dropped and a slot
-      // claimed twice keeps the first claim.
-      if (slot.index < kSystemSlotCount && !table[slot.index]) table[slot.index] = slot.handler;
-    }
-  }
-  return table;
-}
-
-const std::array<CommandHandler, kSystemSlotCount> kSystemSlots = BuildSystemSlots();
+const auto kSystemSlots = MergedCommandSlots<kSystemSlotCount>(
+    0x09, {&kWindowCommandSlots, &kInputCommandSlots, &kFontCommandSlots, &kReturnListCommandSlots,
+           &kClockCommandSlots, &kSkipCommandSlots});
 
 }  // namespace
 

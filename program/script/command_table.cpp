@@ -1,5 +1,7 @@
 #include "program/script/command_table.h"
 
+#include <cstdio>
+
 #include "program/game/adv_context.h"
 #include "program/script/instructions.h"
 
@@ -37,6 +39,33 @@ constexpr CommandGroupTable kCommandTable = {{
 }};
 
 }  // namespace
+
+std::vector<std::string> MergeCommandSlots(uint32_t group,
+                                           std::initializer_list<const CommandSlotList*> lists,
+                                           CommandHandler* table, uint32_t count) {
+  std::vector<std::string> faults;
+  char text[80];
+  for (const CommandSlotList* list : lists) {
+    for (size_t i = 0; i < list->count; ++i) {
+      const CommandSlot& slot = list->slots[i];
+      const char* fault = slot.index >= count ? "lies outside its group"
+                          : table[slot.index] ? "is claimed by two commands"
+                                              : nullptr;
+      if (!fault) {
+        table[slot.index] = slot.handler;
+        continue;
+      }
+      std::snprintf(text, sizeof text, "command 0x%06X %s", group << 16 | slot.index, fault);
+      faults.emplace_back(text);
+    }
+  }
+  return faults;
+}
+
+std::vector<std::string>& CommandSlotFaults() {
+  static std::vector<std::string> faults;
+  return faults;
+}
 
 const CommandGroupTable& CommandTable() {
   return kCommandTable;

@@ -6,7 +6,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace adv {
 
@@ -20,6 +24,38 @@ struct CommandHandlers {
   const CommandHandler* slots;
   uint32_t count;
 };
+
+// One command of a group: its index (the low 16 bits of its code) and its handler.
+struct CommandSlot {
+  uint16_t index;
+  CommandHandler handler;
+};
+
+// The slots of one concern of a group, defined beside its commands.
+struct CommandSlotList {
+  const CommandSlot* slots;
+  size_t count;
+};
+
+// Fills a group's handler table (`count` slots) from the slot lists of its concerns; returns the
+// faults found: a slot outside the group or claimed by two commands (the first claim stays).
+std::vector<std::string> MergeCommandSlots(uint32_t group,
+                                           std::initializer_list<const CommandSlotList*> lists,
+                                           CommandHandler* table, uint32_t count);
+// The faults the game's own group tables were merged with. The tables are put together before
+// main runs, when nothing can be logged yet, so the start reports these and refuses to run.
+std::vector<std::string>& CommandSlotFaults();
+
+// A group's handler table merged from its concerns' lists, its faults kept for the start.
+template <uint32_t N>
+std::array<CommandHandler, N> MergedCommandSlots(
+    uint32_t group, std::initializer_list<const CommandSlotList*> lists) {
+  std::array<CommandHandler, N> table{};
+  for (std::string& fault : MergeCommandSlots(group, lists, table.data(), N)) {
+    CommandSlotFaults().push_back(std::move(fault));
+  }
+  return table;
+}
 
 struct CommandGroup {
   const char* name;

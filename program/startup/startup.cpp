@@ -14,6 +14,7 @@
 #include "program/game/game_task.h"
 #include "program/savedata/config_file.h"
 #include "program/savedata/system_file.h"
+#include "program/script/command_table.h"
 #include "program/startup/debug_pages_open.h"
 #include "program/startup/program_folder_check.h"
 #include "program/startup/startup_names.h"
@@ -150,6 +151,11 @@ int RunPlatform(YelInitParam& param) {
 }  // namespace
 
 int GameMain(int argc, char** argv) {
+  // A command table put together wrongly is a fault of the build: no script could rely on it.
+  for (const std::string& fault : CommandSlotFaults()) {
+    std::fprintf(stderr, "The command table is broken: %s.\n", fault.c_str());
+  }
+  if (!CommandSlotFaults().empty()) return 1;
   os::IgnoreFileSizeLimitSignal();
   os::SetRuntimeFolderWhenMissing();
   if (!ProgramFolderCheck(ProgramPathCp932())) return 1;
