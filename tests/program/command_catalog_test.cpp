@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "program/data/command_catalog.h"
 #include "program/script/command_table.h"
@@ -46,6 +47,33 @@ TEST(CommandCatalog, CoversTheCommandTable) {
       }
     }
   }
+}
+
+// A command lost from its group's table would pass the check above: every command the catalog
+// lists must have its handler.
+TEST(CommandCatalog, EveryListedCommandHasItsHandler) {
+  EXPECT_TRUE(adv::CommandSlotFaults().empty());
+  for (const adv::CommandInfo& command : adv::CommandCatalog()) {
+    EXPECT_NE(adv::CommandFor(command.code), nullptr) << std::hex << command.code << " "
+                                                      << command.name;
+  }
+}
+
+int FirstHandler(adv::AdvContext&) { return 0; }
+int SecondHandler(adv::AdvContext&) { return 0; }
+
+TEST(CommandCatalog, MergingRefusesSlotsOutsideTheGroupOrClaimedTwice) {
+  const adv::CommandSlot first[] = {{0, FirstHandler}, {2, FirstHandler}};
+  const adv::CommandSlot second[] = {{2, SecondHandler}, {4, SecondHandler}, {1, SecondHandler}};
+  const adv::CommandSlotList lists[] = {{first, 2}, {second, 3}};
+  adv::CommandHandler table[4] = {};
+  const auto faults = adv::MergeCommandSlots(0x12, {&lists[0], &lists[1]}, table, 4);
+  EXPECT_EQ(faults, (std::vector<std::string>{"command 0x120002 is claimed by two commands",
+                                              "command 0x120004 lies outside its group"}));
+  EXPECT_EQ(table[0], &FirstHandler);
+  EXPECT_EQ(table[1], &SecondHandler);
+  EXPECT_EQ(table[2], &FirstHandler);  // the first claim stays
+  EXPECT_EQ(table[3], nullptr);
 }
 
 // A value of the kind an argument takes, written in the source.
