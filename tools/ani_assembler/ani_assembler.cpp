@@ -118,7 +118,7 @@ class Assembler {
   void DefineLabel(int line, std::string_view text) {
     const size_t at = text.find('@');
     const std::string name(Trim(text.substr(0, at)));
-    if (!IsName(name)) return Error(line, "'" + std::string(text) + "' is no label name");
+    if (!IsName(name)) return Error(line, std::string("'").append(text) + "' is no label name");
     Label label{line, std::nullopt, size_};
     if (at != std::string_view::npos) {
       const std::optional<uint32_t> number = ParseValue(Trim(text.substr(at + 1)));
@@ -145,7 +145,7 @@ class Assembler {
   void CheckOperands(Instruction& instruction, std::string_view word) {
     const size_t wanted = instruction.info ? instruction.info->operands : 1;
     if (instruction.operands.size() != wanted) {
-      return Error(instruction.line, "'" + std::string(word) + "' takes " + std::to_string(wanted) +
+      return Error(instruction.line, std::string("'").append(word) + "' takes " + std::to_string(wanted) +
                                          " operand(s), not " +
                                          std::to_string(instruction.operands.size()));
     }

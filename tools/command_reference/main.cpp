@@ -76,10 +76,8 @@ The mathematical commands compute in fixed point: a value v stands for v / 10000
 toward zero; a result that is not a number or does not fit in 32 bits (`log 0`, `sqrt -1`,
 `div x, 0`) is -2147483648 (0x80000000).
 
-A group marked **not built yet** has no handlers in this version of the engine: calling one of its
-commands logs "[pc]内部エラー code = [0x...]" at level 0, leaves its arguments on the value stack
-and goes on with the next instruction. Commands without a name are written by their code
-(`cmd 0x12002B(...)`); calls by code are not checked.
+Commands without a name are written by their code (`cmd 0x12002B(...)`); calls by code are not
+checked.
 )";
 
 std::string Hex(uint32_t value, int digits) {
@@ -106,7 +104,7 @@ std::string ArgumentsCell(const adv::CommandInfo& command) {
       cell += argument.name;
       continue;
     }
-    const std::string kind = "*" + std::string(adv::ArgumentKindName(argument.kind)) + "*";
+    const std::string kind = std::string("*").append(adv::ArgumentKindName(argument.kind)) + "*";
     cell += argument.name == adv::ArgumentKindName(argument.kind)
                 ? kind
                 : std::string(argument.name) + " (" + kind + ")";
@@ -114,23 +112,14 @@ std::string ArgumentsCell(const adv::CommandInfo& command) {
   return cell.empty() ? "none" : Cell(cell);
 }
 
-bool GroupBuilt(uint32_t group) {
-  for (const adv::CommandInfo& command : adv::CommandCatalog()) {
-    if (command.code >> 16 == group && adv::CommandFor(command.code)) return true;
-  }
-  return false;
-}
-
 std::string GroupSection(const GroupTitle& title) {
-  const bool built = GroupBuilt(title.group);
   std::string text = "\n## " + Hex(title.group, 2) + " " + title.title + " (`" +
-                     adv::CommandTable()[title.group].name + "`)" +
-                     (built ? "" : ": not built yet") + "\n\n";
+                     adv::CommandTable()[title.group].name + "`)\n\n";
   text += "| code | command | arguments | result |\n|---|---|---|---|\n";
   for (const adv::CommandInfo& command : adv::CommandCatalog()) {
     if (command.code >> 16 != title.group) continue;
-    std::string name = command.name.empty() ? "(by code)" : "`" + std::string(command.name) + "`";
-    if (built && !adv::CommandFor(command.code)) name += " (not built yet)";
+    const std::string name =
+        command.name.empty() ? "(by code)" : std::string("`").append(command.name) + "`";
     text += "| " + Hex(command.code, 6) + " | " + name + " | " + ArgumentsCell(command) + " | " +
             Cell(command.result) + " |\n";
   }
