@@ -184,6 +184,9 @@ bool YelSystemInitialize(std::unique_ptr<os::Window> window, const YelInitParam&
   system->window = std::move(window);
   system->module_folder = os::ExecutableFolder();
   system->ui_thread_id = std::this_thread::get_id();
+  // Each start gives the calling thread a queue of its own: a quit or a request that an earlier
+  // start in the same thread left untaken belongs to that run and must not end this one.
+  os::MessageQueue::AdoptForCurrentThread(std::make_shared<os::MessageQueue>());
   system->ui_queue = os::MessageQueue::Current();
   system->ui_queue->SetSendHandler(YelWindowProc);
   // The idle UI thread sleeps in the window's event wait, so messages for it must end that wait.

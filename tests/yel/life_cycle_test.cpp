@@ -116,6 +116,18 @@ TEST_F(LifeCycleTest, FramesFollowTheFrameRate) {
   EXPECT_LE(span, 1500u);
 }
 
+// A start whose run never came leaves its end in the thread's queue; the next start in the same
+// thread must not take it as its own end (its frames would run on with nobody to stop them).
+TEST_F(LifeCycleTest, AnEarlierStartsUntakenEndDoesNotEndTheNextRun) {
+  param_.first_func = StartCountingTask;
+  ASSERT_EQ(YelInit(&param_), 1);
+  YelEnd();
+  EXPECT_EQ(YelUninit(), 1);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(log_.first_calls, 1);
+  EXPECT_GE(log_.frames, 10);
+}
+
 int FailingStart() {
   ++g_run->first_calls;
   return 0;
