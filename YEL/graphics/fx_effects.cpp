@@ -20,8 +20,6 @@ struct FxRecord {
   bool has_blocks = false;  // the parameters and the work values are set
   YelFxRasterParam param{};
   float work[3] = {0, 0, 0};  // this frame's phase, amplitude x and amplitude y
-  // Each record runs its own cycle, so effects started at different times keep their phases.
-  uint32_t cycle_start = 0;
 };
 
 namespace {
@@ -39,6 +37,15 @@ enum Operation : int32_t { kStop = 0, kStart = 1, kFadeOut = 2 };
 FxRecord g_screen;
 YelRender* g_screen_render = nullptr;
 
+// One cycle start shared by every effect, so all waves on screen move in step: set by the first
+// computation, and moved on by whichever record completes its own period. Touched only by the
+// draw computations, which run in present under the render lock.
+struct FxCycle {
+  bool set = false;
+  uint32_t start = 0;
+};
+FxCycle g_cycle;
+
 uint32_t Now() {
   return YeltimeGetTime();
 }
@@ -51,12 +58,14 @@ float Progress(uint32_t start, uint32_t duration, uint32_t now, bool* ended) {
   return static_cast<float>(elapsed) / static_cast<float>(duration);
 }
 
-// 0 to 1 through the record's cycle. The frame that completes a cycle shows phase 1 and starts
-// the next one; a period of 0 completes one every frame, which holds the wave still.
-float Phase(FxRecord& record, uint32_t now) {
-  const uint32_t since = now - record.cycle_start;
+// 0 to 1 through the record's period, counted from the shared cycle start. The frame that
+// completes the period shows phase 1 and restarts the shared cycle; a period of 0 completes one
+// every frame, which holds the wave still.
+float Phase(const FxRecord& record, uint32_t now) {
+  if (!g_cycle.set) g_cycle = FxCycle{true, now};
+  const uint32_t since = now - g_cycle.start;
   if (since >= record.param.period) {
-    record.cycle_start = now;
+    g_cycle.start = now;
     return 1.0f;
   }
   return static_cast<float>(since) / static_cast<float>(record.param.period);
@@ -74,7 +83,7 @@ void Start(FxRecord& record, int32_t type, uint32_t duration, const void* params
   record.type = type;
   record.state = 1;
   record.duration = duration;
-  record.start = record.cycle_start = Now();
+  record.start = Now();
 }
 
 int Operate(FxRecord& record, int32_t type, int32_t operation, uint32_t duration,

@@ -115,6 +115,18 @@ class EffectsTest : public SystemFixture, public ::testing::WithParamInterface<T
     quad.colour = colour;
     return quad;
   }
+  // Restarts the wave cycle that every effect shares at `time`: an effect of period 0 completes
+  // its period, and so restarts the cycle, whenever it is computed.
+  void RestartSharedCycleAt(uint32_t time) {
+    YelSprite* primer = YelSpriteCreate(render_, 1, 1, 0);
+    ASSERT_NE(primer, nullptr);
+    const YelFxRasterParam period_zero{0, 0.0f, 0.0f};
+    ASSERT_EQ(YelSpriteSetFxEffect(primer, 0, 1, 0, &period_zero), 1);
+    system_.frame_time = time;
+    yel::FxEffect ignored;
+    yel::FxDrawInformation(static_cast<yel::FxRecord*>(primer->fx_effect), ignored);
+    YelSpriteRelease(render_, primer);
+  }
   int NodeCount() const {
     int count = 0;
     for (YelRenderNode* node = render_->first; node; node = node->next) ++count;
@@ -307,8 +319,8 @@ TEST_P(EffectsTest, TwoNullSpritesAndNullHandlesAreRefused) {
 
 // The raster wave shifts row i of the picture sideways by (h x S[m + i]) >> 16 pixels: S the
 // wave's table, h a tenth of the game height times the amplitude, m the phase times 511. The
-// phase runs on the effect's own cycle from its start; a period of 0 holds it at 1. The hardware
-// back-end draws exactly what it draws when handed that phase and amplitude.
+// phase runs on the cycle all effects share (restarted here at 2000); a period of 0 holds it at
+// 1. The hardware back-end draws exactly what it draws when handed that phase and amplitude.
 TEST_P(EffectsTest, RasterWaveMovesRowsByTheTablesAmount) {
   YelSprite* stripe = Filled(32, kHeight, 0xFFFFFFFF, 10, 32, 0);
   const std::vector<uint32_t> plain = PresentAt(1000);
@@ -327,7 +339,7 @@ TEST_P(EffectsTest, RasterWaveMovesRowsByTheTablesAmount) {
     param.period = c.period;
     void* target = c.screen ? static_cast<void*>(&screen_priority) : static_cast<void*>(&stripe);
     const uint32_t flags = c.screen ? kScreen : 0;
-    system_.frame_time = 2000;
+    RestartSharedCycleAt(2000);
     ASSERT_EQ(YelSetFxEffect(target, flags, 1, 0, &param), 1);
     const std::vector<uint32_t> waved = PresentAt(2000 + c.after);
     const yel::FxEffect wave{1, {c.phase, 5.0f, 0.0f}};
@@ -357,8 +369,9 @@ TEST_P(EffectsTest, RasterWaveMovesRowsByTheTablesAmount) {
   EXPECT_EQ(NodeCount(), 0);
 }
 
-// One effect's life: growing in over its duration, cycling, refusing a second start, fading out
-// to state 0, stepped even while the screen effects are off or the sprite is hidden.
+// One effect's life: growing in over its duration, cycling on the cycle all effects share (the
+// record that completes its period restarts it for all), refusing a second start, fading out to
+// state 0, stepped even while the screen effects are off or the sprite is hidden.
 TEST_P(EffectsTest, EffectsGrowCycleAndFadeOut) {
   YelSprite* sprite = Filled(8, 8, kTransitionRed, 10, 0, 0);
   YelSprite* other = Filled(8, 8, kTransitionRed, 10, 0, 0);
@@ -367,22 +380,27 @@ TEST_P(EffectsTest, EffectsGrowCycleAndFadeOut) {
     return yel::FxDrawInformation(static_cast<yel::FxRecord*>(s->fx_effect), *out);
   };
   const YelFxRasterParam param{400, 2.0f, 4.0f};
-  system_.frame_time = 1000;
+  const YelFxRasterParam other_param{800, 2.0f, 4.0f};
+  RestartSharedCycleAt(1000);
   EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 0);
   ASSERT_EQ(YelSetFxEffect(&sprite, 0, 1, 500, &param), 1);
   system_.frame_time = 1100;
-  ASSERT_EQ(YelSpriteSetFxEffect(other, 0, 1, 0, &param), 1);
+  ASSERT_EQ(YelSpriteSetFxEffect(other, 0, 1, 0, &other_param), 1);
   EXPECT_EQ(YelSetFxEffect(&sprite, 0, 1, 500, &param), 0);  // already running
   EXPECT_EQ(YelGetFxEffectState(&sprite, 0x0FFFFFFF), 1);
 
   yel::FxEffect fx;
   ASSERT_TRUE(info(sprite, 1200, &fx));
   EXPECT_EQ(fx.type, 1);
-  EXPECT_FLOAT_EQ(fx.params[0], 0.5f);  // its own cycle, from 1000
+  EXPECT_FLOAT_EQ(fx.params[0], 0.5f);  // 200 of 400 since the shared start at 1000
   EXPECT_FLOAT_EQ(fx.params[1], 0.8f);
   EXPECT_FLOAT_EQ(fx.params[2], 1.6f);
   ASSERT_TRUE(info(other, 1200, &fx));
-  EXPECT_FLOAT_EQ(fx.params[0], 0.25f);  // from 1100
+  EXPECT_FLOAT_EQ(fx.params[0], 0.25f);  // 200 of 800, from the same start though begun at 1100
+  ASSERT_TRUE(info(sprite, 1400, &fx));
+  EXPECT_FLOAT_EQ(fx.params[0], 1.0f);  // its period is complete: the shared cycle restarts
+  ASSERT_TRUE(info(other, 1600, &fx));
+  EXPECT_FLOAT_EQ(fx.params[0], 0.25f);  // 200 of 800 since 1400
   ASSERT_TRUE(info(sprite, 1500, &fx));
   EXPECT_FLOAT_EQ(fx.params[1], 2.0f);
   ASSERT_TRUE(info(sprite, 9000, &fx));
@@ -438,10 +456,12 @@ TEST_P(EffectsTest, ScreenEffectKeepsItsNodeUntilReleased) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EffectsTest,
-                         ::testing::Values(TransitionBackend::kSoftware, TransitionBackend::kHardware),
+                         ::testing::Values(TransitionBackend::kSoftware,
+                                           TransitionBackend::kHardware),
                          [](const ::testing::TestParamInfo<TransitionBackend>& info) {
-                           return info.param == TransitionBackend::kSoftware ? std::string("Software")
-                                                                   : std::string("Hardware");
+                           return info.param == TransitionBackend::kSoftware
+                                      ? std::string("Software")
+                                      : std::string("Hardware");
                          });
 
 }  // namespace
