@@ -728,6 +728,27 @@ TEST(GlRenderer, VerticalWavePhaseRunsOnFromRowToRow) {
   gl.TextureRelease(band);
 }
 
+// The hardware back-end reads BMP and TGA with the full reader: a run-length TGA, which the
+// software back-end refuses, becomes a texture.
+TEST(GlRenderer, TakesARunLengthTgaTheSoftwareBackEndRefuses) {
+  Drawn drawn = MakeGl(Params(8, 8, 8, 8));
+  REQUIRE_GL(drawn);
+  auto soft = yel::SoftRenderer::Create(Params(8, 8, 8, 8));
+  ASSERT_NE(soft, nullptr);
+  // 2 x 1, 24 bits, one packet repeating a red pixel twice.
+  const uint8_t tga[] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0, 0x81, 0, 0, 255};
+  EXPECT_EQ(soft->TextureFromImage("rle", tga, sizeof tga), nullptr);
+  YelTexture* texture = drawn.renderer->TextureFromImage("rle", tga, sizeof tga);
+  ASSERT_NE(texture, nullptr);
+  int32_t w = 0, h = 0;
+  const uint32_t* pixels = yel::TextureLockPixels(texture, &w, &h);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(pixels[0], 0xFFFF0000u);
+  EXPECT_EQ(pixels[1], 0xFFFF0000u);
+  yel::TextureUnlockPixels(texture, false);
+  drawn.renderer->TextureRelease(texture);
+}
+
 // With YelSetPow's switch on from the start, the target and the textures get power-of-two sizes
 // and a sprite still covers exactly its rectangle. Textures beyond the device's size are refused.
 TEST(GlRenderer, PowerOfTwoSizesKeepTheSpriteExact) {
