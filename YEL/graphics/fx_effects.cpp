@@ -110,15 +110,18 @@ int Operate(FxRecord& record, int32_t type, int32_t operation, uint32_t duration
   }
 }
 
-// The screen node's draw: the frame drawn so far through the wave. The node stays until
-// YelReleaseFxEffect takes it out, so the record never points at a freed node; once the effect
-// has ended it draws nothing.
+// The screen node's draw: the frame drawn so far through the wave. Once the effect has nothing
+// to draw (ended or stopped) the hardware back-end's node asks the present walk to unlink and
+// free it, except while the screen effects are switched off; the software back-end's node stays
+// until YelReleaseFxEffect. The release finds the node by its object, so one already freed is
+// simply not found.
 int ScreenFxDraw(YelCore* core, void* object) {
   FxEffect effect;
-  if (FxDrawInformation(static_cast<FxRecord*>(object), effect) && core) {
-    core->DrawScreenFx(effect);
+  if (FxDrawInformation(static_cast<FxRecord*>(object), effect)) {
+    if (core) core->DrawScreenFx(effect);
+    return 1;
   }
-  return 1;
+  return core && core->DrawsInHardware() && YelEffectEnableIs() != 0 ? 0 : 1;
 }
 
 int SetScreenEffect(const int32_t* priority, int32_t type, int32_t operation, uint32_t duration,

@@ -433,9 +433,11 @@ TEST_P(EffectsTest, EffectsGrowCycleAndFadeOut) {
   YelSpriteRelease(render_, other);  // frees its running effect with it
 }
 
-// The screen effect's node stays in the list after its fade-out, so the record never points at
-// a node that present freed; only the release takes it out, and a new start works after.
-TEST_P(EffectsTest, ScreenEffectKeepsItsNodeUntilReleased) {
+// Once the screen effect has ended, the hardware back-end's node asks present to unlink it (not
+// while the screen effects are off); the software back-end's node stays until the release. The
+// release takes the node out when it is still there, and a new start works after it.
+TEST_P(EffectsTest, ScreenEffectNodeAfterItsFadeOut) {
+  const bool hardware = GetParam() == TransitionBackend::kHardware;
   int32_t priority = 0;
   const YelFxRasterParam param{0, 1.0f, 1.0f};
   system_.frame_time = 1000;
@@ -446,9 +448,13 @@ TEST_P(EffectsTest, ScreenEffectKeepsItsNodeUntilReleased) {
   ASSERT_EQ(YelSetFxEffect(&priority, kScreen, 2, 100, nullptr), 1);
   EXPECT_EQ(YelGetFxEffectState(nullptr, 0x1FFFFFFF), 2);
   PresentAt(1100);
-  PresentAt(1200);
   EXPECT_EQ(YelGetFxEffectState(nullptr, 0x1FFFFFFF), 0);
-  EXPECT_EQ(NodeCount(), 1);
+  YelEffectEnable(0);
+  PresentAt(1150);
+  EXPECT_EQ(NodeCount(), 1) << "kept while the screen effects are off";
+  YelEffectEnable(1);
+  PresentAt(1200);
+  EXPECT_EQ(NodeCount(), hardware ? 0 : 1);
   EXPECT_EQ(YelReleaseFxEffect(nullptr, 0x1FFFFFFF), 1);
   EXPECT_EQ(NodeCount(), 0);
   ASSERT_EQ(YelSetFxEffect(&priority, kScreen, 1, 100, &param), 1);
