@@ -94,8 +94,9 @@ int Operate(FxRecord& record, int32_t type, int32_t operation, uint32_t duration
       Start(record, type, duration, params);
       return 1;
     case kFadeOut:
-      // Only a running effect fades; one that never started has no wave to fade.
-      if (record.state == 0 || !record.has_blocks) return 1;
+      // A record without its parameters (never started, or stopped) has nothing to compute a
+      // wave from: it stays as it is rather than read parameters it does not hold.
+      if (!record.has_blocks) return 1;
       record.duration = duration;
       record.state = 2;
       record.start = Now();

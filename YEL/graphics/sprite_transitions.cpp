@@ -173,15 +173,15 @@ YEL_API int YelSpriteSetTransition(YelRender* render, YelSprite* incoming, YelSp
                                    int32_t kind, uint32_t start, uint32_t duration,
                                    YelTransition* transition) {
   if (!TransitionOrError(transition)) return 0;
-  // Refused before anything changes: a handle left half set would make its cancel touch
-  // sprites it never had.
+  if (transition->state != 0) YelSpriteCancelTransition(transition);
+  // Without sprites nothing is stored: a handle marked running without them would have its
+  // cancel clear the mark of a sprite that is not there.
   if (!incoming && !outgoing) {
     yel::SetLastError(yel::ERROR_INVALID_FUNCTION);
     return 0;
   }
   // The same sprite on both sides is the incoming one: its cancel must not release it.
   if (outgoing == incoming) outgoing = nullptr;
-  if (transition->state != 0) YelSpriteCancelTransition(transition);
   if (!render || !yel::LinkNode(render, transition, incoming, outgoing)) {
     yel::SetLastError(yel::ERROR_INVALID_HANDLE);
     return 0;

@@ -288,8 +288,9 @@ TEST_P(EffectsTest, TheStateFollowsTheClockWithoutAPresent) {
   EXPECT_EQ(NodeCount(), 0);
 }
 
-// Refusals change nothing: two null sprites leave a running transition running (and its cancel
-// safe), null handles report their errors.
+// Two null sprites cancel a running transition first (its outgoing sprite released) and are then
+// refused without being stored, so the handle's cancel stays safe; null handles report their
+// errors.
 TEST_P(EffectsTest, TwoNullSpritesAndNullHandlesAreRefused) {
   YelTransition* transition = YelSpriteCreateTransitionHandle();
   yel::SetLastError(0);
@@ -302,9 +303,12 @@ TEST_P(EffectsTest, TwoNullSpritesAndNullHandlesAreRefused) {
   YelSprite* outgoing = Filled(16, 16, kBlue, 10, 8, 8);
   YelSprite* incoming = Filled(16, 16, kTransitionRed, 10, 8, 8);
   ASSERT_EQ(YelSpriteSetTransition(render_, incoming, outgoing, 1, 1000, 400, transition), 1);
+  EXPECT_EQ(NodeCount(), 3);
   EXPECT_EQ(YelSpriteSetTransition(render_, nullptr, nullptr, 1, 1000, 400, transition), 0);
-  EXPECT_EQ(YelSpriteGetTransitionState(transition), 1);
-  EXPECT_EQ(YelSpriteCancelTransition(transition), 1);
+  EXPECT_EQ(yel::GetLastError(), 1u);
+  EXPECT_EQ(YelSpriteGetTransitionState(transition), 0);
+  EXPECT_EQ(NodeCount(), 1);  // the incoming sprite alone
+  EXPECT_EQ(YelSpriteCancelTransition(transition), 0);
   EXPECT_EQ(NodeCount(), 1);
 
   yel::SetLastError(0);
@@ -418,6 +422,14 @@ TEST_P(EffectsTest, EffectsGrowCycleAndFadeOut) {
   EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 0);
   EXPECT_FALSE(info(sprite, 10400, &fx));
   YelEffectEnable(1);
+  // An ended effect still holds its parameters: a fade-out runs again over them.
+  system_.frame_time = 11000;
+  ASSERT_EQ(YelSetFxEffect(&sprite, 0, 2, 100, nullptr), 1);
+  EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 2);
+  ASSERT_TRUE(info(sprite, 11050, &fx));
+  EXPECT_FLOAT_EQ(fx.params[1], 1.0f);
+  ASSERT_TRUE(info(sprite, 11100, &fx));
+  EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 0);
 
   // Refused starts: another type, no parameters, no target.
   EXPECT_EQ(YelSetFxEffect(&sprite, 1, 1, 0, &param), 0);
@@ -426,6 +438,9 @@ TEST_P(EffectsTest, EffectsGrowCycleAndFadeOut) {
   EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 0);
   ASSERT_EQ(YelSetFxEffect(&sprite, 0, 1, 0, &param), 1);
   ASSERT_EQ(YelSetFxEffect(&sprite, 0, 0, 0, nullptr), 1);  // stop
+  EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 0);
+  // A stopped effect has given its parameters back: there is nothing to fade.
+  EXPECT_EQ(YelSetFxEffect(&sprite, 0, 2, 100, nullptr), 1);
   EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 0);
   EXPECT_EQ(YelReleaseFxEffect(&sprite, 0x0FFFFFFF), 1);
   EXPECT_EQ(YelReleaseFxEffect(&sprite, 0x0FFFFFFF), 0);
