@@ -361,8 +361,11 @@ TEST_P(EffectsTest, RasterWaveMovesRowsByTheTablesAmount) {
       const int32_t m = static_cast<int32_t>(c.phase * 511);
       for (int32_t row = 0; row < kHeight; ++row) {
         const auto dx = static_cast<int32_t>((int64_t{h} * yel::RasterSine(m + row)) >> 16);
+        // The screen's wave is laid over the frame by alpha (254 of 256): over the stripe it
+        // leaves a trace of 1 or 2 levels where it brings black.
+        auto dark = [](uint32_t pixel) { return (pixel & 0xFFFFFF) <= 0x020202; };
         int32_t first = 0;
-        while (first < kWidth && At(waved, first, row) == kTransitionBlack) ++first;
+        while (first < kWidth && dark(At(waved, first, row))) ++first;
         EXPECT_EQ(first, 32 - dx) << "row " << row;
       }
     }
@@ -375,7 +378,7 @@ TEST_P(EffectsTest, RasterWaveMovesRowsByTheTablesAmount) {
 
 // One effect's life: growing in over its duration, cycling on the cycle all effects share (the
 // record that completes its period restarts it for all), refusing a second start, fading out to
-// state 0, stepped even while the screen effects are off or the sprite is hidden.
+// state 0, stepped while the screen effects are off but not while the sprite is hidden.
 TEST_P(EffectsTest, EffectsGrowCycleAndFadeOut) {
   YelSprite* sprite = Filled(8, 8, kTransitionRed, 10, 0, 0);
   YelSprite* other = Filled(8, 8, kTransitionRed, 10, 0, 0);
@@ -415,8 +418,12 @@ TEST_P(EffectsTest, EffectsGrowCycleAndFadeOut) {
   EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 2);
   ASSERT_TRUE(info(sprite, 10150, &fx));
   EXPECT_FLOAT_EQ(fx.params[1], 1.0f);
-  // Hidden and with the effects off, the fade still ends at its time.
+  // A hidden sprite's effect is not stepped, so its fade holds; shown again with the effects
+  // off, it is stepped without being drawn through and ends at its time.
   YelSpriteViewCtrl(sprite, 0);
+  PresentAt(10300);
+  EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 2);
+  YelSpriteViewCtrl(sprite, 1);
   YelEffectEnable(0);
   PresentAt(10300);
   EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 0);
