@@ -1,10 +1,8 @@
 // Sprite records: making, linking, release, the info copy, and the draw callback.
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <thread>
 
 #include "YEL/core/system.h"
 #include "YEL/graphics/fx_effects.h"
@@ -130,12 +128,16 @@ int YelSpriteDrawCallback(YelCore* core, void* object) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
-  if (sprite->transition_mark.load() != 0 || !sprite->visible || !core) return 1;
-  // Another thread writing the pixels clears the flag when done; the sprite is drawn then.
-  while (sprite->lock_flag.load() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  // The effect is stepped only in frames the sprite is drawn: a hidden sprite's effect holds.
+  // The effect is stepped even in frames the sprite is not drawn, so that a fade-out of a
+  // hidden sprite still ends.
   FxEffect fx;
   const bool has_fx = FxDrawInformation(static_cast<FxRecord*>(sprite->fx_effect), fx);
+  // A sprite whose pixels are being written is drawn in a later frame: present holds the
+  // render-list lock and must not wait for the writer.
+  if (sprite->transition_mark.load() != 0 || !sprite->visible || sprite->lock_flag.load() != 0 ||
+      !core) {
+    return 1;
+  }
   SpriteQuad quad;
   FillSpriteQuad(*sprite, quad);
   if (has_fx) quad.fx = &fx;

@@ -2,10 +2,8 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 #include "YEL/files/file_paths.h"
 #include "YEL/graphics/sprite.h"
@@ -219,19 +217,13 @@ TEST_F(SpriteTest, ReleaseLetsGoOfTheTargetListAndFreesEverything) {
   EXPECT_EQ(renderer_->Slots().InUse(), 0);
 }
 
-// A sprite whose pixels another thread is writing is drawn in the same frame once the writer has
-// cleared the lock flag: present waits for it.
-TEST_F(SpriteTest, PresentWaitsForTheWriterOfASpritesPixels) {
+TEST_F(SpriteTest, LockedPixelsAreDrawnInALaterFrameWithoutWaiting) {
   YelSprite* s = Square(4, 0xFFFFFFFF, 0);
   s->lock_flag = 1;
-  std::atomic<bool> presenting{false};
-  std::thread writer([&] {
-    while (!presenting.load()) std::this_thread::yield();
-    s->lock_flag = 0;
-  });
-  presenting = true;
   Present();
-  writer.join();
+  EXPECT_EQ(Pixel(0, 0), 0xFF000000u);
+  s->lock_flag = 0;
+  Present();
   EXPECT_NE(Pixel(0, 0), 0xFF000000u);
   YelSpriteRelease(render_, s);
 }

@@ -378,7 +378,7 @@ TEST_P(EffectsTest, RasterWaveMovesRowsByTheTablesAmount) {
 
 // One effect's life: growing in over its duration, cycling on the cycle all effects share (the
 // record that completes its period restarts it for all), refusing a second start, fading out to
-// state 0, stepped while the screen effects are off but not while the sprite is hidden.
+// state 0, stepped even while the screen effects are off or the sprite is hidden.
 TEST_P(EffectsTest, EffectsGrowCycleAndFadeOut) {
   YelSprite* sprite = Filled(8, 8, kTransitionRed, 10, 0, 0);
   YelSprite* other = Filled(8, 8, kTransitionRed, 10, 0, 0);
@@ -418,12 +418,8 @@ TEST_P(EffectsTest, EffectsGrowCycleAndFadeOut) {
   EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 2);
   ASSERT_TRUE(info(sprite, 10150, &fx));
   EXPECT_FLOAT_EQ(fx.params[1], 1.0f);
-  // A hidden sprite's effect is not stepped, so its fade holds; shown again with the effects
-  // off, it is stepped without being drawn through and ends at its time.
+  // Hidden and with the effects off, the fade still ends at its time.
   YelSpriteViewCtrl(sprite, 0);
-  PresentAt(10300);
-  EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 2);
-  YelSpriteViewCtrl(sprite, 1);
   YelEffectEnable(0);
   PresentAt(10300);
   EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 0);
