@@ -1,5 +1,8 @@
-// Uncompressed BMP (8-bit palette, 24 and 32 bits) and TGA (grey, 24 and 32 bits), both stored
-// bottom-up. Compressed, colour-mapped and top-down variants are refused rather than misread.
+// The software back-end's plain BMP (8-bit palette, 24 and 32 bits) and TGA (grey, 24 and 32
+// bits) reader, rows stored bottom-up. Run-length and embedded BMP data, run-length and
+// colour-mapped TGA and top-down BMP rows are refused: read as stored rows they would come out as
+// scrambled pixels, or need more bytes than the file holds. A 32-bit BMP with bit fields is read
+// as stored, as any 32-bit BMP is.
 #include <cstring>
 
 #include "YEL/graphics/image_decoders.h"
@@ -25,6 +28,12 @@ struct StoredRows {
 
 bool KnownDepth(int32_t bits) {
   return bits == 8 || bits == 24 || bits == 32;
+}
+
+// Plain rows, or 32-bit rows described by bit fields; never run-length or embedded data.
+bool StoredCompression(uint32_t compression, int32_t bits) {
+  constexpr uint32_t kPlain = 0, kBitFields = 3;
+  return compression == kPlain || (compression == kBitFields && bits == 32);
 }
 
 bool StoredRowsFit(size_t offset, size_t row_bytes, int32_t height, size_t size) {
@@ -68,7 +77,7 @@ bool RowsToArgb(const StoredRows& rows, int32_t width, int32_t height, uint32_t*
 
 bool BmpRows(const uint8_t* data, size_t size, const ImageHeader& header, StoredRows& rows) {
   const int32_t bits = os::LoadLe16(data + 28);
-  if (os::LoadLe32(data + 30) != 0 || !KnownDepth(bits)) {
+  if (!StoredCompression(os::LoadLe32(data + 30), bits) || !KnownDepth(bits)) {
     os::DebugOutput("err : load memory / bloken?");
     return false;
   }

@@ -75,9 +75,10 @@ void PlayHover(YelButton* button) {
   YelSoundPlay(channel, 0);
 }
 
-bool IsSilent(YelButton* button, YelSprite* sprite) {
-  const YelButtonItem* item = FindItem(button, sprite);
-  return item && (item->flags & kSilent);
+// A pending decide sound is silenced by flag 8 of the list's first item (the item entered
+// last), whichever sprite was decided; without items it plays.
+bool FirstItemSilent(const YelButton* button) {
+  return button->items && (button->items->flags & kSilent);
 }
 
 // While a decision's sound plays: play it when it is still pending, and report the sprite as
@@ -87,7 +88,7 @@ bool FollowProcessing(YelButton* button, bool honour_silent) {
   if (!now.processing) return false;
   if (button->pending) {
     button->pending = 0;
-    if (!honour_silent || !IsSilent(button, now.processing)) YelSoundPlay(button->decide, 0);
+    if (!honour_silent || !FirstItemSilent(button)) YelSoundPlay(button->decide, 0);
   } else if (!YelSoundPlayIs(button->decide)) {
     now.decided = now.processing;
     now.processing = nullptr;

@@ -20,8 +20,6 @@ struct FxRecord {
   bool has_blocks = false;  // the parameters and the work values are set
   YelFxRasterParam param{};
   float work[3] = {0, 0, 0};  // this frame's phase, amplitude x and amplitude y
-  // Each record runs its own cycle, so effects started at different times keep their phases.
-  uint32_t cycle_start = 0;
 };
 
 namespace {
@@ -39,6 +37,15 @@ enum Operation : int32_t { kStop = 0, kStart = 1, kFadeOut = 2 };
 FxRecord g_screen;
 YelRender* g_screen_render = nullptr;
 
+// One cycle start shared by every effect, so all waves on screen move in step: set by the first
+// computation, and moved on by whichever record completes its own period. Touched only by the
+// draw computations, which run in present under the render lock.
+struct FxCycle {
+  bool set = false;
+  uint32_t start = 0;
+};
+FxCycle g_cycle;
+
 uint32_t Now() {
   return YeltimeGetTime();
 }
@@ -51,12 +58,14 @@ float Progress(uint32_t start, uint32_t duration, uint32_t now, bool* ended) {
   return static_cast<float>(elapsed) / static_cast<float>(duration);
 }
 
-// 0 to 1 through the record's cycle. The frame that completes a cycle shows phase 1 and starts
-// the next one; a period of 0 completes one every frame, which holds the wave still.
-float Phase(FxRecord& record, uint32_t now) {
-  const uint32_t since = now - record.cycle_start;
+// 0 to 1 through the record's period, counted from the shared cycle start. The frame that
+// completes the period shows phase 1 and restarts the shared cycle; a period of 0 completes one
+// every frame, which holds the wave still.
+float Phase(const FxRecord& record, uint32_t now) {
+  if (!g_cycle.set) g_cycle = FxCycle{true, now};
+  const uint32_t since = now - g_cycle.start;
   if (since >= record.param.period) {
-    record.cycle_start = now;
+    g_cycle.start = now;
     return 1.0f;
   }
   return static_cast<float>(since) / static_cast<float>(record.param.period);
@@ -74,7 +83,7 @@ void Start(FxRecord& record, int32_t type, uint32_t duration, const void* params
   record.type = type;
   record.state = 1;
   record.duration = duration;
-  record.start = record.cycle_start = Now();
+  record.start = Now();
 }
 
 int Operate(FxRecord& record, int32_t type, int32_t operation, uint32_t duration,
@@ -85,8 +94,9 @@ int Operate(FxRecord& record, int32_t type, int32_t operation, uint32_t duration
       Start(record, type, duration, params);
       return 1;
     case kFadeOut:
-      // Only a running effect fades; one that never started has no wave to fade.
-      if (record.state == 0 || !record.has_blocks) return 1;
+      // A record without its parameters (never started, or stopped) has nothing to compute a
+      // wave from: it stays as it is rather than read parameters it does not hold.
+      if (!record.has_blocks) return 1;
       record.duration = duration;
       record.state = 2;
       record.start = Now();
@@ -101,15 +111,18 @@ int Operate(FxRecord& record, int32_t type, int32_t operation, uint32_t duration
   }
 }
 
-// The screen node's draw: the frame drawn so far through the wave. The node stays until
-// YelReleaseFxEffect takes it out, so the record never points at a freed node; once the effect
-// has ended it draws nothing.
+// The screen node's draw: the frame drawn so far through the wave. Once the effect has nothing
+// to draw (ended or stopped) the hardware back-end's node asks the present walk to unlink and
+// free it, except while the screen effects are switched off; the software back-end's node stays
+// until YelReleaseFxEffect. The release finds the node by its object, so one already freed is
+// simply not found.
 int ScreenFxDraw(YelCore* core, void* object) {
   FxEffect effect;
-  if (FxDrawInformation(static_cast<FxRecord*>(object), effect) && core) {
-    core->DrawScreenFx(effect);
+  if (FxDrawInformation(static_cast<FxRecord*>(object), effect)) {
+    if (core) core->DrawScreenFx(effect);
+    return 1;
   }
-  return 1;
+  return core && core->DrawsInHardware() && YelEffectEnableIs() != 0 ? 0 : 1;
 }
 
 int SetScreenEffect(const int32_t* priority, int32_t type, int32_t operation, uint32_t duration,

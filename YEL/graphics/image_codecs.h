@@ -30,16 +30,25 @@ struct ImageHeader {
   int32_t cell_height = 0;
 };
 
+// Which reader takes BMP and TGA: the software back-end's plain one, which reads only
+// uncompressed bottom-up BMP (8-bit palette, 24 and 32 bits) and TGA (grey, 24 and 32 bits), or
+// the hardware back-end's full one, which also reads run-length data, 15/16-bit and
+// colour-mapped TGA, the TGA origin bits, BMP core headers, 1-, 4- and 16-bit BMP, bit fields
+// and top-down rows.
+enum class BmpTgaReader { kPlain, kFull };
+
 // Recognises the format by its first bytes ("GE", the PNG signature, any JPEG start FF D8 FF,
 // "BM", else TGA) and reads width and height (and the "GE" extras). False for what cannot be an
 // image of that format, including empty images and images larger than a texture may be.
-bool ImageReadHeader(const uint8_t* data, size_t size, ImageHeader& header);
+bool ImageReadHeader(const uint8_t* data, size_t size, ImageHeader& header,
+                     BmpTgaReader reader = BmpTgaReader::kPlain);
 
 // Decodes the whole image into `destination`, which has room for header.height rows of `stride`
-// pixels (stride >= header.width). Pixels beyond the image width are not written; a "GE" mode 2
-// image of odd size leaves its last column or row as it was.
-// Takes ImageDecodeLock itself.
-bool ImageDecode(const uint8_t* data, size_t size, uint32_t* destination, int32_t stride);
+// pixels (stride >= header.width). Pixels beyond the image width are not written, nor are the
+// pixels a run-length BMP skips; a "GE" mode 2 image of odd size leaves its last column or row
+// as it was. Takes ImageDecodeLock itself.
+bool ImageDecode(const uint8_t* data, size_t size, uint32_t* destination, int32_t stride,
+                 BmpTgaReader reader = BmpTgaReader::kPlain);
 
 // The "MKT2"/"MKT3" delta image: a compressed rectangle XORed onto a base image it names.
 struct DeltaHeader {

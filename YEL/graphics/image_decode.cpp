@@ -37,17 +37,23 @@ bool PictureDecode(const ImageHeader& header, const uint8_t* data, size_t size,
   return os::JpegDecode(data, size, destination, stride);
 }
 
-bool ImageReadHeader(const uint8_t* data, size_t size, ImageHeader& header) {
+bool ImageReadHeader(const uint8_t* data, size_t size, ImageHeader& header, BmpTgaReader reader) {
   if (!data) return false;
   if (size >= 2 && data[0] == 'G' && data[1] == 'E') return GeReadHeader(data, size, header);
   if (os::IsPng(data, size) || os::IsJpeg(data, size)) return PictureReadHeader(data, size, header);
-  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return BmpReadHeader(data, size, header);
-  return TgaReadHeader(data, size, header);
+  const bool full = reader == BmpTgaReader::kFull;
+  if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
+    return full ? FullBmpReadHeader(data, size, header) : BmpReadHeader(data, size, header);
+  }
+  return full ? FullTgaReadHeader(data, size, header) : TgaReadHeader(data, size, header);
 }
 
-bool ImageDecode(const uint8_t* data, size_t size, uint32_t* destination, int32_t stride) {
+bool ImageDecode(const uint8_t* data, size_t size, uint32_t* destination, int32_t stride,
+                 BmpTgaReader reader) {
   ImageHeader header;
-  if (!destination || !ImageReadHeader(data, size, header) || stride < header.width) return false;
+  if (!destination || !ImageReadHeader(data, size, header, reader) || stride < header.width) {
+    return false;
+  }
   std::lock_guard<std::recursive_mutex> hold(ImageDecodeLock());
   switch (header.format) {
     case ImageFormat::kGe:
@@ -56,6 +62,9 @@ bool ImageDecode(const uint8_t* data, size_t size, uint32_t* destination, int32_
     case ImageFormat::kJpeg:
       return PictureDecode(header, data, size, destination, stride);
     default:
+      if (reader == BmpTgaReader::kFull) {
+        return FullBmpTgaDecode(header, data, size, destination, stride);
+      }
       return ImageTgaBmpDecode(header, data, size, destination, stride);
   }
 }

@@ -21,6 +21,14 @@ bool TgaReadHeader(const uint8_t* data, size_t size, ImageHeader& header);
 bool ImageTgaBmpDecode(const ImageHeader& header, const uint8_t* data, size_t size,
                        uint32_t* destination, int32_t stride);
 
+// The full reader of the hardware back-end (run-length, 15/16-bit and colour-mapped TGA, both
+// TGA origin bits, BMP core headers, 1- to 32-bit pixels, bit fields, run-length and top-down
+// rows).
+bool FullBmpReadHeader(const uint8_t* data, size_t size, ImageHeader& header);
+bool FullTgaReadHeader(const uint8_t* data, size_t size, ImageHeader& header);
+bool FullBmpTgaDecode(const ImageHeader& header, const uint8_t* data, size_t size,
+                      uint32_t* destination, int32_t stride);
+
 // PNG and JPEG, through the platform's codecs.
 bool PictureReadHeader(const uint8_t* data, size_t size, ImageHeader& header);
 bool PictureDecode(const ImageHeader& header, const uint8_t* data, size_t size,

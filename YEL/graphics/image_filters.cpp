@@ -43,21 +43,34 @@ bool SameCells(YelSprite* target, YelSprite* source) {
          w <= target->texture->width && h <= target->texture->height;
 }
 
-// Copies the sprite's cell area out of its texture, row by row at the texture's row length.
-bool ReadCells(YelSprite* sprite, uint32_t* out) {
+// How a filter addresses the cell area in a texture: row by row at the texture's row length, or
+// as one run of cell width x cell height pixels from the texture's start. The cell fits inside
+// the texture (SameCells), so the run does too.
+enum class CellLayout { kRows, kOneRun };
+
+// Copies the sprite's cell area out of its texture.
+bool ReadCells(YelSprite* sprite, CellLayout layout, uint32_t* out) {
   SpritePixels source(sprite, false);
   if (!source) return false;
   const int32_t w = sprite->cell_width;
+  if (layout == CellLayout::kOneRun) {
+    std::memcpy(out, source.pixels(), size_t{4} * w * sprite->cell_height);
+    return true;
+  }
   for (int32_t y = 0; y < sprite->cell_height; ++y) {
     std::memcpy(out + static_cast<size_t>(y) * w, source.Row(y), size_t{4} * w);
   }
   return true;
 }
 
-bool WriteCells(YelSprite* sprite, const uint32_t* in) {
+bool WriteCells(YelSprite* sprite, CellLayout layout, const uint32_t* in) {
   SpritePixels target(sprite);
   if (!target) return false;
   const int32_t w = sprite->cell_width;
+  if (layout == CellLayout::kOneRun) {
+    std::memcpy(target.pixels(), in, size_t{4} * w * sprite->cell_height);
+    return true;
+  }
   for (int32_t y = 0; y < sprite->cell_height; ++y) {
     std::memcpy(target.Row(y), in + static_cast<size_t>(y) * w, size_t{4} * w);
   }
@@ -67,16 +80,16 @@ bool WriteCells(YelSprite* sprite, const uint32_t* in) {
 // The frame of the sprite filters: `compute` turns the source cells in `first` into the result
 // in `first` (with `second` as scratch); false from it fails the filter.
 template <typename Compute>
-int RunFilter(YelSprite* target, YelSprite* source, Compute compute) {
+int RunFilter(YelSprite* target, YelSprite* source, CellLayout layout, Compute compute) {
   if (!SameCells(target, source)) return 0;
   WorkBuffers buffers(source->cell_width, source->cell_height);
-  if (!buffers.ok() || !ReadCells(source, buffers.first)) return 0;
+  if (!buffers.ok() || !ReadCells(source, layout, buffers.first)) return 0;
   bool computed;
   {
     WorkThreadLockRelease release;
     computed = compute(buffers.first, buffers.second, source->cell_width, source->cell_height);
   }
-  return computed && WriteCells(target, buffers.first) ? 1 : 0;
+  return computed && WriteCells(target, layout, buffers.first) ? 1 : 0;
 }
 
 }  // namespace
@@ -86,47 +99,48 @@ extern "C" {
 
 YEL_API int YelBoxBlurFilter(YelSprite* target, YelSprite* source, int32_t radius_x,
                              int32_t radius_y, int32_t passes) {
-  return yel::RunFilter(target, source, [&](uint32_t* a, uint32_t* b, int32_t w, int32_t h) {
-    return yel::BoxBlur(a, b, w, h, radius_x, radius_y, passes);
-  });
+  return yel::RunFilter(target, source, yel::CellLayout::kRows,
+                        [&](uint32_t* a, uint32_t* b, int32_t w, int32_t h) {
+                          return yel::BoxBlur(a, b, w, h, radius_x, radius_y, passes);
+                        });
 }
 
 YEL_API int YelGaussianBlurFilter(YelSprite* target, YelSprite* source, int32_t strength) {
   if (strength < 0 || strength > 7) return 0;
-  return yel::RunFilter(target, source, [&](uint32_t* a, uint32_t* b, int32_t w, int32_t h) {
-    yel::WeightedBlur(b, a, w, h, w, strength);
-    std::memcpy(a, b, size_t{4} * w * h);
-    return true;
-  });
+  return yel::RunFilter(target, source, yel::CellLayout::kRows,
+                        [&](uint32_t* a, uint32_t* b, int32_t w, int32_t h) {
+                          yel::WeightedBlur(b, a, w, h, w, strength);
+                          std::memcpy(a, b, size_t{4} * w * h);
+                          return true;
+                        });
 }
 
 YEL_API int YelMotionBlurFilter(YelSprite* target, YelSprite* source, int32_t length, double angle,
                                 int32_t steps) {
-  return yel::RunFilter(target, source, [&](uint32_t* a, uint32_t* b, int32_t w, int32_t h) {
-    yel::MotionBlur(b, a, w, h, length, angle, steps);
-    std::memcpy(a, b, size_t{4} * w * h);
-    return true;
-  });
+  // The cells are read and written as one run from the textures' starts.
+  return yel::RunFilter(target, source, yel::CellLayout::kOneRun,
+                        [&](uint32_t* a, uint32_t* b, int32_t w, int32_t h) {
+                          yel::MotionBlur(b, a, w, h, length, angle, steps);
+                          std::memcpy(a, b, size_t{4} * w * h);
+                          return true;
+                        });
 }
 
+// The cells are read and written as one run of cell width x cell height pixels from the
+// textures' starts. A texture that cannot be locked is reported and still counts as done.
 YEL_API int YelAlphaCopyFilter(YelSprite* target, YelSprite* source, int32_t amount) {
   if (!yel::SameCells(target, source)) return 0;
   yel::SpritePixelPair pair(source, target);
-  const yel::SpritePixels& in = pair.in();
-  const yel::SpritePixels& out = pair.out();
   if (!pair) {
     YelDebugPrintf(0, "", "sp_alpha_copy lock error");
-    return 0;
+    return 1;
   }
+  const uint32_t* from = pair.in().pixels();
+  uint32_t* to = pair.out().pixels();
   const yel::AlphaTint tint = yel::MakeAlphaTint(source->colour, amount);
   const bool clear = amount == 0 || tint.alpha == 0;
-  for (int32_t y = 0; y < source->cell_height; ++y) {
-    const uint32_t* from = in.Row(y);
-    uint32_t* to = out.Row(y);
-    for (int32_t x = 0; x < source->cell_width; ++x) {
-      to[x] = clear ? 0 : yel::AlphaTinted(from[x], tint);
-    }
-  }
+  const size_t count = static_cast<size_t>(source->cell_width) * source->cell_height;
+  for (size_t i = 0; i < count; ++i) to[i] = clear ? 0 : yel::AlphaTinted(from[i], tint);
   return 1;
 }
 

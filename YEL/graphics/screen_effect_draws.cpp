@@ -92,8 +92,7 @@ bool EffectMosaicDraw(ScreenEffectState& state) {
     state.scratch = std::make_unique<ScreenEffectScratch>();
     KeepCleanCapture(state);
   }
-  // The last frame shows the new scene even when it is also the first.
-  if (!state.scratch->recaptured && (time.elapsed > state.duration / 2 || time.last)) {
+  if (!state.scratch->recaptured && time.elapsed > state.duration / 2) {
     CaptureScreen(state);
     KeepCleanCapture(state);
     state.scratch->recaptured = true;
@@ -102,8 +101,9 @@ bool EffectMosaicDraw(ScreenEffectState& state) {
   uint32_t* pixels = TextureLockPixels(state.capture, &width, &height);
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   if (pixels && state.scratch->clean.size() == count) {
-    Pixelate(pixels, state.scratch->clean.data(), width, height, width,
-             MosaicBlockSize(time.progress));
+    // Every frame starts from the clean capture.
+    std::memcpy(pixels, state.scratch->clean.data(), count * sizeof(uint32_t));
+    MosaicRescale(pixels, width, height, MosaicBlockSize(time.progress), state.scratch->small);
   }
   if (pixels) TextureUnlockPixels(state.capture, true);
   DrawCapture(state, WholeCapture(state), 0, 0, state.colour);
@@ -127,14 +127,20 @@ int32_t MosaicBlockSize(float progress) {
   return (256 - level) / 2 + 1;
 }
 
-void Pixelate(uint32_t* target, const uint32_t* clean, int32_t width, int32_t height, int32_t pitch,
-              int32_t block) {
-  block = std::max(block, 1);
-  for (int32_t y = 0; y < height; ++y) {
-    const uint32_t* source = clean + static_cast<size_t>(y - y % block) * pitch;
-    uint32_t* row = target + static_cast<size_t>(y) * pitch;
-    for (int32_t x = 0; x < width; ++x) row[x] = source[x - x % block];
-  }
+// The scaler's 7-bit steps decide the blocks: a block is about `block` pixels, and once the way
+// back up needs a factor above 128 every pixel samples the small image's first one. The small
+// image keeps at least one pixel, so the way up always has pixels to read.
+void MosaicRescale(uint32_t* pixels, int32_t width, int32_t height, int32_t block,
+                   std::vector<uint32_t>& small) {
+  const float shrink = 1.0f / static_cast<float>(std::max(block, 1));
+  const int32_t small_width = std::max(1, static_cast<int32_t>(static_cast<float>(width) * shrink));
+  const int32_t small_height =
+      std::max(1, static_cast<int32_t>(static_cast<float>(height) * shrink));
+  small.assign(static_cast<size_t>(small_width) * static_cast<size_t>(small_height), 0);
+  ScaleNearest(small.data(), small_width, small_height, pixels, width, height, shrink, shrink);
+  ScaleNearest(pixels, width, height, small.data(), small_width, small_height,
+               static_cast<float>(width) / static_cast<float>(small_width),
+               static_cast<float>(height) / static_cast<float>(small_height));
 }
 
 ScreenEffectDraw ScreenEffectTableEntry(int32_t number) {

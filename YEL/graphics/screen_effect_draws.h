@@ -10,11 +10,12 @@
 
 namespace yel {
 
-// Per-transition data: the mosaic's clean capture and whether it was taken anew at half time;
-// the mask of a wipe. Gives the mask texture back when it goes.
+// Per-transition data: the mosaic's clean capture, its scaled-down image and whether it was
+// taken anew at half time; the mask of a wipe. Gives the mask texture back when it goes.
 struct ScreenEffectScratch {
   bool recaptured = false;
   std::vector<uint32_t> clean;
+  std::vector<uint32_t> small;
   YelTexture* mask = nullptr;
   ~ScreenEffectScratch();
 };
@@ -42,10 +43,10 @@ bool CaptureScreen(ScreenEffectState& state);
 ScreenEffectDraw ScreenEffectTableEntry(int32_t number);
 // The mosaic's block size at a share of its time: 1 at both ends, 129 at half time.
 int32_t MosaicBlockSize(float progress);
-// Pixelates `width` x `height` pixels of `clean` (rows `pitch` apart) into `target` (same pitch):
-// every block x block square takes the colour of its top-left pixel.
-void Pixelate(uint32_t* target, const uint32_t* clean, int32_t width, int32_t height, int32_t pitch,
-              int32_t block);
+// Pixelates `width` x `height` pixels in place: scaled down by 1 / block into `small` and back
+// up to the full size, nearest neighbour both ways.
+void MosaicRescale(uint32_t* pixels, int32_t width, int32_t height, int32_t block,
+                   std::vector<uint32_t>& small);
 
 // The wipes through "Mask\Mask%02d" (number - 10).
 bool MaskTransitionDraw(ScreenEffectState& state);

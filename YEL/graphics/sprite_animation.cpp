@@ -151,7 +151,8 @@ YEL_API int YelAnimationReset(YelTask* handle) {
   CellAnimationData* data = AnimationData<CellAnimationData>(handle);
   if (!data) return 0;
   YelSpriteRectSetPos(data->sprite, 0, 0);
-  // The cell count stays: without it the strip would never wrap again.
+  // The cell count stays. At 0 the step's next cell would never reach it, so the cell would run
+  // on past the end of the strip and show rectangles outside the image.
   data->cell = 0;
   data->looped = 0;
   data->start = YeltimeGetTime();

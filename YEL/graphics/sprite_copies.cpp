@@ -1,6 +1,7 @@
 // Copies and blends between sprites, the mask alpha and the clearing of transparent pixels.
 // Every rectangle is cut to both textures first, so no pixel outside either is touched.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "YEL/files/files.h"
@@ -57,6 +58,20 @@ int ForEachPair(YelSprite* target, CopyRect rect, YelSprite* source, Apply apply
     for (int32_t i = 0; i < rect.width; ++i) apply(to[i], from[i]);
   }
   return 1;
+}
+
+// The whole-pixel and channel copies take a negative source corner as the target corner: the
+// target x becomes -source x and the source x 0 (likewise y), the width and height unchanged.
+// A corner beyond 32 bits lies past every texture.
+CopyRect SourceCornerToTarget(CopyRect rect) {
+  const auto flip = [](int32_t& at, int32_t& source_at) {
+    if (source_at >= 0) return;
+    at = static_cast<int32_t>(std::min<int64_t>(-int64_t{source_at}, INT32_MAX));
+    source_at = 0;
+  };
+  flip(rect.x, rect.source_x);
+  flip(rect.y, rect.source_y);
+  return rect;
 }
 
 // Runs `apply(pixel)` over a rectangle of one sprite, cut to its texture.
@@ -136,8 +151,9 @@ YEL_API int YelMixSpriteToSpriteEx(YelSprite* target, int32_t x, int32_t y, int3
 YEL_API int YelCopySpriteToSpriteRGB(YelSprite* target, int32_t x, int32_t y, YelSprite* source,
                                      int32_t source_x, int32_t source_y, int32_t width,
                                      int32_t height) {
-  return yel::ForEachPair(target, {x, y, source_x, source_y, width, height}, source,
-                          [](uint32_t& to, uint32_t from) { to = from; });
+  return yel::ForEachPair(target,
+                          yel::SourceCornerToTarget({x, y, source_x, source_y, width, height}),
+                          source, [](uint32_t& to, uint32_t from) { to = from; });
 }
 
 YEL_API int YelCopySpriteToSpriteRGBStr(YelSprite* target, int32_t x, int32_t y, int32_t unused1,
@@ -163,8 +179,9 @@ YEL_API int YelCopySpriteToSpriteChannel(YelSprite* target, int32_t x, int32_t y
     return 0;
   }
   const int to_shift = 8 * target_channel, from_shift = 8 * source_channel;
-  return yel::ForEachPair(target, {x, y, source_x, source_y, width, height}, source,
-                          [&](uint32_t& to, uint32_t from) {
+  return yel::ForEachPair(target,
+                          yel::SourceCornerToTarget({x, y, source_x, source_y, width, height}),
+                          source, [&](uint32_t& to, uint32_t from) {
                             const uint32_t byte = from >> from_shift & 0xFF;
                             to = (to & ~(0xFFu << to_shift)) | byte << to_shift;
                           });

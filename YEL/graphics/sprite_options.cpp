@@ -101,10 +101,12 @@ bool MakeBackup(YelSprite* sprite) {
   return true;
 }
 
+// Puts the pixels from before the first filter back. A sprite never filtered has nothing to put
+// back: the last error says so, and the call still counts as done.
 int RestoreBackup(YelSprite* sprite) {
   if (!sprite->filter_backup.pixels) {
     SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
+    return 1;
   }
   {
     SpritePixels texture(sprite);
@@ -164,12 +166,12 @@ YEL_API int YelSpriteSetOption(YelSprite* sprite, int32_t code) {
   sprite->option_code = code;
   if (code == 0) return yel::RestoreBackup(sprite);
   if (!yel::KnownOption(code)) return 1;
-  // Without the copy a filter could not be undone: the pixels stay as they are.
-  if (!yel::MakeBackup(sprite)) {
-    yel::SetLastError(yel::ERROR_ACCESS_DENIED);
-    return 0;
-  }
+  // Without room for the copy the filter is applied all the same; option 0 then has nothing
+  // to put back.
+  if (!yel::MakeBackup(sprite)) yel::SetLastError(yel::ERROR_ACCESS_DENIED);
   yel::WorkThreadLockRelease release;
+  // A texture that cannot be locked, or a half-size blur without memory for its buffer, leaves
+  // the pixels unfiltered: that is reported, not counted as done.
   return yel::ApplyOption(sprite, code) ? 1 : 0;
 }
 

@@ -64,7 +64,8 @@ bool Drawable(const YelSprite* sprite) {
 }
 
 // Both sprites: the incoming one with alpha a x x and the outgoing one with the rest of a (a
-// the incoming sprite's alpha), laid centred on the incoming one.
+// the incoming sprite's alpha). The hardware back-end lays the outgoing one centred on the
+// incoming one; the software back-end draws it at its own position.
 void DrawBoth(YelCore* core, const YelSprite& in, const YelSprite& out, float x) {
   SpriteQuad incoming, outgoing;
   FillSpriteQuad(in, incoming);
@@ -76,10 +77,12 @@ void DrawBoth(YelCore* core, const YelSprite& in, const YelSprite& out, float x)
   const int32_t in_width = in.rect.right - in.rect.left, in_height = in.rect.bottom - in.rect.top;
   const int32_t out_width = out.rect.right - out.rect.left;
   const int32_t out_height = out.rect.bottom - out.rect.top;
-  outgoing.x = in.x + static_cast<float>(in_width - out_width) / 2.0f;
-  outgoing.y = in.y + static_cast<float>(in_height - out_height) / 2.0f;
-  outgoing.offset_x = in.offset_x;
-  outgoing.offset_y = in.offset_y;
+  if (core->DrawsInHardware()) {
+    outgoing.x = in.x + static_cast<float>(in_width - out_width) / 2.0f;
+    outgoing.y = in.y + static_cast<float>(in_height - out_height) / 2.0f;
+    outgoing.offset_x = in.offset_x;
+    outgoing.offset_y = in.offset_y;
+  }
   core->DrawSpritePair(incoming, outgoing, x);
 }
 
@@ -170,15 +173,15 @@ YEL_API int YelSpriteSetTransition(YelRender* render, YelSprite* incoming, YelSp
                                    int32_t kind, uint32_t start, uint32_t duration,
                                    YelTransition* transition) {
   if (!TransitionOrError(transition)) return 0;
-  // Refused before anything changes: a handle left half set would make its cancel touch
-  // sprites it never had.
+  if (transition->state != 0) YelSpriteCancelTransition(transition);
+  // Without sprites nothing is stored: a handle marked running without them would have its
+  // cancel clear the mark of a sprite that is not there.
   if (!incoming && !outgoing) {
     yel::SetLastError(yel::ERROR_INVALID_FUNCTION);
     return 0;
   }
   // The same sprite on both sides is the incoming one: its cancel must not release it.
   if (outgoing == incoming) outgoing = nullptr;
-  if (transition->state != 0) YelSpriteCancelTransition(transition);
   if (!render || !yel::LinkNode(render, transition, incoming, outgoing)) {
     yel::SetLastError(yel::ERROR_INVALID_HANDLE);
     return 0;

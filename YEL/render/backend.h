@@ -86,6 +86,10 @@ struct YelCore {
   // 0 when drawing can go on (or nothing was lost), 1 while the output is still away.
   virtual int Restore() = 0;
 
+  // True for the hardware back-end, whose screen effect and transition rules differ from the
+  // software one's in places.
+  virtual bool DrawsInHardware() const { return false; }
+
   // What textures may be: a back-end without limits of its own keeps the image limit of the
   // texture slots, takes any size and knows no free texture memory.
   virtual YelTextureCaps TextureCaps() const {

@@ -55,8 +55,10 @@ void GlRenderer::BuildRasterGrid() {
 }
 
 // The grid displaced by the wave: start = trunc(offset x 511); vertex row i moves right by
-// sin[start + (i + 1) x row step] x amplitude x x 0.1 and vertex column j moves up by
-// sin[start + (j + 1) x column step] x amplitude y x 0.1 (clip units, 2 across the target).
+// sin[start + (i + 1) x row step] x amplitude x x 0.1 and the k-th vertex of the grid, counted
+// row by row from 0, moves up by sin[start + (k + 1) x column step] x amplitude y x 0.1 (clip
+// units, 2 across the target). The vertical phase runs on across the rows, so each row's
+// vertices sit on a different part of the wave than the row above.
 void GlRenderer::DisplaceRasterGrid(const float params[3], std::vector<GlVertex>& out) const {
   const auto& table = WaveTable();
   const int32_t row_step = 511 / (grid_.rows + 1), column_step = 511 / (grid_.columns + 1);
@@ -67,7 +69,8 @@ void GlRenderer::DisplaceRasterGrid(const float params[3], std::vector<GlVertex>
   for (int32_t i = 0; i <= grid_.rows; ++i) {
     const float dx = table[(start + (i + 1) * row_step) & 511] * params[1] * 0.1f;
     for (int32_t j = 0; j <= grid_.columns; ++j, ++k) {
-      const float dy = table[(start + (j + 1) * column_step) & 511] * params[2] * 0.1f;
+      const int64_t phase = start + (static_cast<int64_t>(k) + 1) * column_step;
+      const float dy = table[static_cast<size_t>(phase & 511)] * params[2] * 0.1f;
       const float u = static_cast<float>(j) / nc, v = static_cast<float>(i) / nr;
       // Target rows count from the bottom, so v runs down from 1.
       out[k] = GlVertex{2.0f * u - 1.0f + dx, 1.0f - 2.0f * v + dy, 0, 1, 0xFFFFFFFF, u, 1.0f - v};
@@ -116,14 +119,13 @@ bool GlRenderer::DrawWithEffect(int32_t tex_w, int32_t tex_h, const FxEffect& ef
     }
     case 1: {
       if (!effect_targets_[0].framebuffer) return false;
-      // The sprite alone into effect target 0, then that target through the wave into the frame.
-      const int32_t mode = render_mode_;
+      // The sprite alone into effect target 0 (transparent black), blended by its own render
+      // mode as the frame would blend it, then that target through the wave into the frame with
+      // the same mode.
       BindTarget(effect_targets_[0], 0, true);
-      glBlendEquation(GL_FUNC_ADD);
-      glBlendFunc(GL_ONE, GL_ZERO);
-      DrawQuad(programs_.sprite, quad, 4);
+      DrawQuad(render_mode_ == 1 || render_mode_ == 2 ? programs_.sprite_blend : programs_.sprite,
+               quad, 4);
       BindTarget(render_target_, 0, false);
-      SetRenderMode(mode);
       DrawRasterGrid(effect_targets_[0].texture, effect.params);
       glBindTexture(GL_TEXTURE_2D, 0);
       return true;

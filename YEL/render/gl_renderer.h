@@ -87,6 +87,7 @@ class GlRenderer final : public YelCore {
   YelTexture* TextureCreate(int32_t width, int32_t height) override;
   // The device's largest texture side, within the image limit of the texture slots.
   YelTextureCaps TextureCaps() const override;
+  bool DrawsInHardware() const override { return true; }
   bool TextureRelease(YelTexture* texture) override;
 
   bool BeginFrame(uint32_t clear_colour) override;

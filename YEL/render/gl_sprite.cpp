@@ -1,5 +1,5 @@
 // Sprite drawing of the GL back-end: each sprite is one textured quad whose corners are moved
-// by the world transform (pivot, scale, three rotations, skew, position) and projected
+// by the world transform (centre offset, scale, three rotations, skew, position) and projected
 // orthographically or in perspective on the processor, then drawn with the sprite's blend mode.
 //
 // Units: positions are in clip space of the square render target, where 2 units span its Tw
@@ -68,7 +68,9 @@ using Vector = std::array<float, 3>;
 Vector Cross(const Vector& a, const Vector& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-float Dot(const Vector& a, const Vector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+float Dot(const Vector& a, const Vector& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 // False for a vector too short to give a direction.
 bool Normalise(Vector& v) {
@@ -184,15 +186,16 @@ bool GlRenderer::BuildSpriteVertices(const SpriteQuad& q, int32_t tex_w, int32_t
   const float mx = static_cast<float>((target_size_ - params_.game_width) / 2);
   const float my = static_cast<float>((target_size_ - params_.game_height) / 2);
   const float x = q.x + static_cast<float>(q.offset_x), y = q.y + static_cast<float>(q.offset_y);
-  // The centre offset is the pivot of scaling and turning: moved to the origin and back.
-  const float cx = 2.0f * static_cast<float>(q.centre_x) / ts;
-  const float cy = -2.0f * static_cast<float>(q.centre_y) / ts;
+  // The centre offset moves the quad before it is scaled and turned, by offset / Tw in clip
+  // units (half the offset in pixels), and nothing moves it back: scripts place their sprites
+  // with that shift, and a turn swings the quad round the point the offset gives.
+  const float cx = static_cast<float>(q.centre_x) / ts;
+  const float cy = -static_cast<float>(q.centre_y) / ts;
   Matrix world = Translation(cx, cy, 0) * Scaling(q.scale_x, q.scale_y, 1) *
                  Rotation(0, q.rotation_x) * Rotation(1, q.rotation_y) * Rotation(2, q.angle);
   if (!pair) world = world * Skew(q.skew_x, q.skew_y);
-  world = world * Translation(-cx, -cy, 0) *
-          Translation((2.0f * (x + mx) + w) / ts - 1.0f, 1.0f - (2.0f * (y + my) + h) / ts,
-                      pair ? q.z : 0.0f);
+  world = world * Translation((2.0f * (x + mx) + w) / ts - 1.0f, 1.0f - (2.0f * (y + my) + h) / ts,
+                              pair ? q.z : 0.0f);
   const Matrix m = world * ViewProjection(q.perspective != 0);
   const float hx = w / ts, hy = h / ts;
   const float u0 = static_cast<float>(q.rect.left) / static_cast<float>(tex_w);

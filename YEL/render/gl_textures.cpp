@@ -18,7 +18,8 @@ int32_t RoundUpToPowerOfTwo(int32_t value) {
 }  // namespace
 
 YelTexture* GlRenderer::TextureFromImage(const char* name, const uint8_t* bytes, size_t size) {
-  TextureSlot* slot = YelImageDecode(slots_, name, bytes, size);
+  // BMP and TGA through the full reader: run-length and 16-bit TGA, origin bits, BMP variants.
+  TextureSlot* slot = YelImageDecode(slots_, name, bytes, size, BmpTgaReader::kFull);
   if (slot && (slot->width > max_texture_size_ || slot->height > max_texture_size_)) {
     slots_.Release(slot);
     slot = nullptr;

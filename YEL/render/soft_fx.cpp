@@ -29,15 +29,22 @@ void SoftRenderer::DrawSpriteThroughFx(const SoftImage& image, const SoftBlitPar
   SoftBlit(FrameTarget(), picture, over, blend_);
 }
 
-// Where the wave has no source for a pixel, the frame keeps its own.
+// The frame so far through the wave into the second FX image, laid over the frame at (0, 0) with
+// the blend mode (alpha between draws) and colour -1. The image is cleared first, so the pixels
+// the wave has no source for stay transparent and the frame keeps its own there, not an earlier
+// frame's wave.
 bool SoftRenderer::DrawScreenFx(const FxEffect& effect) {
   if (effect.type != kRasterKind) return false;
   const int32_t width = FrameWidth(), height = FrameHeight();
   std::vector<uint32_t>& waved = fx_images_[1];
-  waved = frame_;
+  waved.assign(frame_.size(), 0);
   RasterWave(waved.data(), width, height, frame_.data(), width, height, effect.params[0],
              effect.params[1], effect.params[2]);
-  frame_.swap(waved);
+  SoftBlitParams over;
+  over.colour = 0xFFFFFFFF;
+  over.rect = YelRect{0, 0, width, height};
+  const SoftImage picture{width, height, waved.data(), 0};
+  SoftBlit(FrameTarget(), picture, over, blend_);
   return true;
 }
 

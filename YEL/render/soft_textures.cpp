@@ -29,16 +29,16 @@ YelTexture* NewEmptyTexture(TextureSlotTable& slots, const char* name, int32_t w
 }
 
 TextureSlot* YelImageDecode(TextureSlotTable& slots, const char* name, const uint8_t* bytes,
-                            size_t size) {
+                            size_t size, BmpTgaReader reader) {
   if (!bytes) return nullptr;
   ImageHeader header;
-  if (!ImageReadHeader(bytes, size, header)) return nullptr;
+  if (!ImageReadHeader(bytes, size, header, reader)) return nullptr;
   TextureSlot* slot = slots.Acquire(name);
   if (!slot) return nullptr;
   SoftImage* image = SoftImageAlloc(header.width, header.height);
   bool decoded = false;
   // ImageDecode serialises decodes itself (ImageDecodeLock).
-  if (image) decoded = ImageDecode(bytes, size, image->pixels, header.width);
+  if (image) decoded = ImageDecode(bytes, size, image->pixels, header.width, reader);
   if (!decoded) {
     SoftImageFree(image);
     slots.Release(slot);
@@ -51,7 +51,7 @@ TextureSlot* YelImageDecode(TextureSlotTable& slots, const char* name, const uin
 }
 
 YelTexture* SoftRenderer::TextureFromImage(const char* name, const uint8_t* bytes, size_t size) {
-  TextureSlot* slot = YelImageDecode(slots_, name, bytes, size);
+  TextureSlot* slot = YelImageDecode(slots_, name, bytes, size, BmpTgaReader::kPlain);
   if (!slot) {
     os::DebugOutputf("error LoadMemory [%s]\n", name ? name : "");
     return nullptr;

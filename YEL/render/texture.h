@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "YEL/graphics/image_codecs.h"
+
 namespace yel {
 
 // A 32-bit pixel buffer, 0xAARRGGBB, rows top-down, `width` pixels apart.
@@ -91,11 +93,11 @@ struct YelTexture {
 
 namespace yel {
 
-// Decodes an image file in memory into a slot of `slots` named after the image: the slot with
-// its image, or null (the slot is given back) when the image is not one the decoders take, is
-// damaged, or memory or slots run out.
+// Decodes an image file in memory into a slot of `slots` named after the image, BMP and TGA with
+// the back-end's reader: the slot with its image, or null (the slot is given back) when the
+// image is not one the decoders take, is damaged, or memory or slots run out.
 TextureSlot* YelImageDecode(TextureSlotTable& slots, const char* name, const uint8_t* bytes,
-                            size_t size);
+                            size_t size, BmpTgaReader reader);
 // A texture record for a slot that holds its image; null when memory runs out.
 YelTexture* NewTextureRecord(TextureSlot* slot);
 // A texture of a zero-filled image of the size in a free slot named `name`; null when no slot is

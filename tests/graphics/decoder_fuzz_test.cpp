@@ -13,11 +13,13 @@ namespace {
 constexpr int64_t kMaxFuzzPixels = 1 << 20;
 
 void TryDecode(const Bytes& file) {
-  yel::ImageHeader header;
-  if (yel::ImageReadHeader(file.data(), file.size(), header) &&
-      int64_t(header.width) * header.height <= kMaxFuzzPixels) {
-    std::vector<uint32_t> pixels(size_t(header.width) * header.height);
-    yel::ImageDecode(file.data(), file.size(), pixels.data(), header.width);
+  for (yel::BmpTgaReader reader : {yel::BmpTgaReader::kPlain, yel::BmpTgaReader::kFull}) {
+    yel::ImageHeader header;
+    if (yel::ImageReadHeader(file.data(), file.size(), header, reader) &&
+        int64_t(header.width) * header.height <= kMaxFuzzPixels) {
+      std::vector<uint32_t> pixels(size_t(header.width) * header.height);
+      yel::ImageDecode(file.data(), file.size(), pixels.data(), header.width, reader);
+    }
   }
   std::vector<uint32_t> base(64 * 64);
   yel::DeltaApply(file.data(), file.size(), base.data(), 64, 64, 64);
@@ -55,6 +57,17 @@ std::vector<Bytes> ValidFiles() {
   Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 3, 0, 32, 0};
   tga.resize(18 + 48, 0xA5);
   files.push_back(tga);
+  // What only the full reader takes: run-length colour-mapped TGA and run-length BMP.
+  Bytes mapped_runs = {0, 1, 9, 0, 0, 4, 0, 24, 0, 0, 0, 0, 5, 0, 3, 0, 8, 0x20};
+  for (int i = 0; i < 12; ++i) mapped_runs.push_back(uint8_t(i * 20));
+  for (uint8_t b : {0x84, 1, 0x02, 2, 3, 0, 0x87, 3}) mapped_runs.push_back(b);
+  files.push_back(mapped_runs);
+  Bytes rle_bmp = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0,
+                   0,   0,   4, 0, 0, 0, 2, 0, 0, 0, 1,  0, 8, 0, 1};
+  rle_bmp.resize(54, 0);
+  for (uint8_t b : {1, 2, 3, 0, 4, 5, 6, 0, 4, 1, 0, 0, 0, 4, 0, 1, 1, 0, 0, 1})
+    rle_bmp.push_back(b);
+  files.push_back(rle_bmp);
   return files;
 }
 
@@ -82,6 +95,8 @@ TEST(DecoderFuzz, RandomBytesBehindEachMagicNeverFault) {
                           {0xFF, 0xD8, 0xFF},
                           {'B', 'M'},
                           {0, 0, 2},
+                          {0, 0, 10},
+                          {0, 1, 9},
                           {}};
   for (const Bytes& magic : magics) {
     for (int round = 0; round < 400; ++round) {

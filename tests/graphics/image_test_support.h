@@ -33,12 +33,14 @@ struct Decoded {
   std::vector<uint32_t> pixels;
 };
 
-// Decodes into a buffer prefilled with `fill`, so that untouched pixels show.
-inline Decoded Decode(const Bytes& file, uint32_t fill = 0x12345678) {
+// Decodes into a buffer prefilled with `fill`, so that untouched pixels show; BMP and TGA with
+// the given reader.
+inline Decoded Decode(const Bytes& file, uint32_t fill = 0x12345678,
+                      yel::BmpTgaReader reader = yel::BmpTgaReader::kPlain) {
   Decoded out;
-  if (!yel::ImageReadHeader(file.data(), file.size(), out.header)) return out;
+  if (!yel::ImageReadHeader(file.data(), file.size(), out.header, reader)) return out;
   out.pixels.assign(size_t(out.header.width) * out.header.height, fill);
-  out.ok = yel::ImageDecode(file.data(), file.size(), out.pixels.data(), out.header.width);
+  out.ok = yel::ImageDecode(file.data(), file.size(), out.pixels.data(), out.header.width, reader);
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -246,30 +247,38 @@ TEST(GlRenderer, TurnedAndScaledSpriteCoversWhatTheSoftwareOneCovers) {
   }
 }
 
-// The centre offset is the pivot: alone it leaves the sprite where it is; with a half turn the
-// sprite swings round the pivot.
-TEST(GlRenderer, CentreOffsetMovesThePivotNotTheSprite) {
+// The centre offset moves the quad before it is scaled and turned, and nothing moves it back:
+// alone it shifts the sprite by half the offset, a scale doubles that shift and a half turn
+// swings it to the other side.
+TEST(GlRenderer, CentreOffsetShiftsTheQuadBeforeScaleAndTurn) {
   Drawn drawn = MakeGl(Params(100, 100, 100, 100));
   REQUIRE_GL(drawn);
   yel::GlRenderer& gl = *drawn.renderer;
   YelTexture* texture = FilledTexture(gl, 10, 10, 0xFFFFFFFF);
   struct Case {
-    float angle;
+    float angle, scale;
     YelRect expected;
   };
-  // The sprite at (40, 40); its centre (45, 45); the stored offset -10 puts the pivot at 55.
-  for (const Case& c : {Case{0, {40, 40, 50, 50}}, Case{256, {60, 60, 70, 70}}}) {
+  // The 10 x 10 sprite at (40, 40) with the stored offset -10 in both directions.
+  const Case cases[] = {
+      {0, 1, {35, 35, 45, 45}},
+      {256, 1, {45, 45, 55, 55}},
+      {0, 2, {25, 25, 45, 45}},
+  };
+  for (const Case& c : cases) {
     ASSERT_TRUE(gl.BeginFrame(0xFF000000));
     yel::SpriteQuad quad = Quad(texture, 40, 40);
     quad.centre_x = quad.centre_y = -10;
     quad.angle = c.angle;
+    quad.scale_x = quad.scale_y = c.scale;
     gl.DrawSprite(quad);
     const YelRect box = Footprint(Read(gl, 100, 100), 100, 100, 0xFF000000);
     gl.EndFrame();
-    EXPECT_EQ(box.left, c.expected.left) << c.angle;
-    EXPECT_EQ(box.top, c.expected.top) << c.angle;
-    EXPECT_EQ(box.right, c.expected.right) << c.angle;
-    EXPECT_EQ(box.bottom, c.expected.bottom) << c.angle;
+    const std::string label = std::to_string(c.angle) + " x" + std::to_string(c.scale);
+    EXPECT_EQ(box.left, c.expected.left) << label;
+    EXPECT_EQ(box.top, c.expected.top) << label;
+    EXPECT_EQ(box.right, c.expected.right) << label;
+    EXPECT_EQ(box.bottom, c.expected.bottom) << label;
   }
   gl.TextureRelease(texture);
 }
@@ -413,6 +422,44 @@ TEST(GlRenderer, RasterWaveMovesPixels) {
     }
     gl.TextureRelease(stripe);
   }
+}
+
+// A sprite through the raster wave is blended into the cleared effect target by its own render
+// mode, then laid over the frame with that mode again: an opaque sprite looks as it does
+// plainly, a half-transparent one in mode 1 or 2 is weighed by its alpha twice over (its colour
+// 128 x alpha 0.25 into the frame: 32 on black).
+TEST(GlRenderer, RasterFxSpriteEntersTheEffectTargetWithItsRenderMode) {
+  Drawn drawn = MakeGl(Params(64, 64, 64, 64));
+  REQUIRE_GL(drawn);
+  yel::GlRenderer& gl = *drawn.renderer;
+  YelTexture* white = FilledTexture(gl, 16, 16, 0xFFFFFFFF);
+  const yel::FxEffect still{1, {0.0f, 0, 0}};
+  struct Case {
+    int32_t mode;
+    uint32_t colour;
+    int plain, through_fx;  // the red channel on black
+  };
+  const Case cases[] = {
+      {1, 0xFFFFFFFF, 255, 255},
+      {1, 0x80FFFFFF, 128, 32},
+      {2, 0x80FFFFFF, 128, 32},
+  };
+  for (const Case& c : cases) {
+    for (const yel::FxEffect* fx : {static_cast<const yel::FxEffect*>(nullptr), &still}) {
+      ASSERT_TRUE(gl.BeginFrame(0xFF000000));
+      yel::SpriteQuad quad = Quad(white, 24, 24);
+      quad.render_mode = c.mode;
+      quad.colour = c.colour;
+      quad.fx = fx;
+      gl.DrawSprite(quad);
+      const uint32_t centre = Read(gl, 64, 64)[32 * 64 + 32];
+      gl.EndFrame();
+      const int red = static_cast<int>((centre >> 16) & 0xFF);
+      EXPECT_NEAR(red, fx ? c.through_fx : c.plain, 2)
+          << "mode " << c.mode << std::hex << " colour " << c.colour << (fx ? " fx" : "");
+    }
+  }
+  gl.TextureRelease(white);
 }
 
 // Without the effects a sprite drawn through effect 0 or 2 is not drawn and the whole frame
@@ -639,34 +686,67 @@ TEST(GlRenderer, TurnAboutYMirrorsAndSkewLeans) {
   gl.TextureRelease(halves);
 }
 
-// The vertical wave moves each grid column as a whole, so a band keeps its thickness in every
-// pixel column while its position changes across the target.
-TEST(GlRenderer, VerticalWaveMovesWholeColumns) {
-  Drawn drawn = MakeGl(Params(128, 128, 128, 128));
+// The vertical wave's phase counts the grid's vertices row by row, so it runs on from one
+// vertex row to the next: on a 224-pixel target (15 x 15 cells, 16 vertices a row, column step
+// 31) each row lies 16 units of the 512-unit turn behind the row above, and a band near the top
+// is bent differently from the same band near the bottom.
+TEST(GlRenderer, VerticalWavePhaseRunsOnFromRowToRow) {
+  Drawn drawn = MakeGl(Params(224, 224, 224, 224));
   REQUIRE_GL(drawn);
   yel::GlRenderer& gl = *drawn.renderer;
-  YelTexture* band = FilledTexture(gl, 128, 16, 0xFFFFFFFF);
+  YelTexture* band = FilledTexture(gl, 224, 8, 0xFFFFFFFF);
   const yel::FxEffect wave{1, {0.0f, 0, 1.0f}};
-  ASSERT_TRUE(gl.BeginFrame(0xFF000000));
-  yel::SpriteQuad quad = Quad(band, 0, 56);
-  quad.fx = &wave;
-  gl.DrawSprite(quad);
-  const std::vector<uint32_t> frame = Read(gl, 128, 128);
-  gl.EndFrame();
-  std::vector<int> tops;
-  for (int x = 0; x < 128; ++x) {
-    int top = -1, thickness = 0;
-    for (int y = 0; y < 128; ++y) {
-      if (frame[y * 128 + x] == 0xFF000000u) continue;
-      if (top < 0) top = y;
-      ++thickness;
+  // The top edge of the band drawn at `y`, per pixel column, relative to `y`.
+  auto profile = [&](float y) {
+    EXPECT_TRUE(gl.BeginFrame(0xFF000000));
+    yel::SpriteQuad quad = Quad(band, 0, y);
+    quad.fx = &wave;
+    gl.DrawSprite(quad);
+    const std::vector<uint32_t> frame = Read(gl, 224, 224);
+    gl.EndFrame();
+    std::vector<int> tops;
+    for (int x = 0; x < 224; ++x) {
+      int top = -1000;
+      for (int row = 0; row < 224 && top < -999; ++row) {
+        if (frame[row * 224 + x] != 0xFF000000u) top = row - static_cast<int>(y);
+      }
+      tops.push_back(top);
     }
-    EXPECT_NEAR(thickness, 16, 1) << "column " << x;
-    tops.push_back(top);
+    return tops;
+  };
+  const std::vector<int> high = profile(30), low = profile(180);
+  int widest = 0, moved = 0;
+  for (size_t x = 0; x < high.size(); ++x) {
+    widest = std::max(widest, std::abs(high[x] - low[x]));
+    moved = std::max(moved, std::abs(high[x]));
+    // At most 0.1 clip units: 11.2 pixels of the 224-pixel target.
+    EXPECT_LE(std::abs(high[x]), 12) << x;
+    EXPECT_LE(std::abs(low[x]), 12) << x;
   }
-  EXPECT_GT(
-      *std::max_element(tops.begin(), tops.end()) - *std::min_element(tops.begin(), tops.end()), 3);
+  EXPECT_GT(moved, 3);
+  EXPECT_GT(widest, 6);
   gl.TextureRelease(band);
+}
+
+// The hardware back-end reads BMP and TGA with the full reader: a run-length TGA, which the
+// software back-end refuses, becomes a texture.
+TEST(GlRenderer, TakesARunLengthTgaTheSoftwareBackEndRefuses) {
+  Drawn drawn = MakeGl(Params(8, 8, 8, 8));
+  REQUIRE_GL(drawn);
+  auto soft = yel::SoftRenderer::Create(Params(8, 8, 8, 8));
+  ASSERT_NE(soft, nullptr);
+  // 2 x 1, 24 bits, one packet repeating a red pixel twice.
+  const uint8_t tga[] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0, 0x81, 0, 0, 255};
+  EXPECT_EQ(soft->TextureFromImage("rle", tga, sizeof tga), nullptr);
+  YelTexture* texture = drawn.renderer->TextureFromImage("rle", tga, sizeof tga);
+  ASSERT_NE(texture, nullptr);
+  int32_t w = 0, h = 0;
+  const uint32_t* pixels = yel::TextureLockPixels(texture, &w, &h);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(pixels[0], 0xFFFF0000u);
+  EXPECT_EQ(pixels[1], 0xFFFF0000u);
+  yel::TextureUnlockPixels(texture, false);
+  drawn.renderer->TextureRelease(texture);
 }
 
 // With YelSetPow's switch on from the start, the target and the textures get power-of-two sizes

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -128,16 +129,36 @@ TEST_F(ImageFilterTest, AlphaCopyTintsByTheSourceColourWord) {
   EXPECT_EQ(Read(target), Pixels(3, 0u));
 }
 
-// A texture wider than the cell: rows are read and written at the texture's row length.
-TEST_F(ImageFilterTest, CellAreasFollowTheTexturesRowLength) {
-  YelSprite* source = Make(4, 2, {kFilterWhite, kFilterWhite, 1, 1, 0xFF0000FF, 0xFF0000FF, 1, 1});
-  YelSprite* target = Filled(4, 2, 7);
-  for (YelSprite* s : {source, target}) ASSERT_EQ(YelSpriteSetOffsetRect(s, 2, 2), 1);
-  ASSERT_EQ(YelAlphaCopyFilter(target, source, 255), 1);
-  EXPECT_EQ(Read(target), (Pixels{kFilterWhite, kFilterWhite, 7, 7, 0xFF0000FF, 0xFF0000FF, 7, 7}));
-  // Two samples, the pixel and its left neighbour; the one left of the image is transparent.
-  ASSERT_EQ(YelMotionBlurFilter(target, source, 1, 0.0, 1), 1);
-  EXPECT_EQ(Read(target), (Pixels{0x7FFFFFFF, kFilterWhite, 7, 7, 0x7F0000FF, 0xFF0000FF, 7, 7}));
+// A texture wider than the cell: the box and weighted blurs read and write the cell rows at the
+// texture's row length; the alpha copy and the motion blur take the cell's pixel count as one
+// run from the textures' starts, here the first row of both.
+TEST_F(ImageFilterTest, CellAreasByRowsOrAsOneRun) {
+  constexpr uint32_t kBlue = 0xFF0000FF;
+  YelSprite* source = Make(4, 2, {kFilterWhite, kFilterWhite, 1, 1, kBlue, kBlue, 1, 1});
+  struct Case {
+    const char* filter;
+    std::function<int(YelSprite*)> run;
+    Pixels expected;
+  };
+  const Case cases[] = {
+      {"box blur",
+       [&](YelSprite* t) { return YelBoxBlurFilter(t, source, 0, 0, 1); },
+       {kFilterWhite, kFilterWhite, 7, 7, kBlue, kBlue, 7, 7}},
+      // The run's last two pixels have alpha 0: cleared.
+      {"alpha copy",
+       [&](YelSprite* t) { return YelAlphaCopyFilter(t, source, 255); },
+       {kFilterWhite, kFilterWhite, 0, 0, 7, 7, 7, 7}},
+      // Two samples, the pixel and its left neighbour; the one left of the image is transparent.
+      {"motion blur",
+       [&](YelSprite* t) { return YelMotionBlurFilter(t, source, 1, 0.0, 1); },
+       {0x7FFFFFFF, kFilterWhite, 0, 0, 7, 7, 7, 7}},
+  };
+  for (const Case& c : cases) {
+    YelSprite* target = Filled(4, 2, 7);
+    for (YelSprite* s : {source, target}) ASSERT_EQ(YelSpriteSetOffsetRect(s, 2, 2), 1);
+    ASSERT_EQ(c.run(target), 1) << c.filter;
+    EXPECT_EQ(Read(target), c.expected) << c.filter;
+  }
 }
 
 TEST_F(ImageFilterTest, StretchDoublesByModeAndCopiesEqualSizes) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "YEL/graphics/screen_effect_draws.h"
@@ -218,10 +219,13 @@ TEST_P(ScreenTransitionTest, WithoutDurationEffectsEndAtTheirFirstFrame) {
     ASSERT_EQ(YelEffectEx(number, 0, 0, 0), 1);
     PresentAt(10, kBlack);
     EXPECT_EQ(system_.screen_effect.draw, nullptr);
-    // The white fade-in ends all white; every other effect shows the new scene.
-    ExpectNear(Pixel(129, 65), number == 5 ? kWhite : kBlack);
+    // The white fade-in ends all white, and the mosaic, which takes the new scene only once
+    // more than half its time has gone, on the old frame; every other effect shows the new
+    // scene. The frame after shows the new scene in every case.
+    ExpectNear(Pixel(129, 65), number == 5 || number == 6 ? kWhite : kBlack);
     PresentAt(20, kBlack);
     EXPECT_EQ(YelEffectIs(), 0);
+    ExpectNear(Pixel(129, 65), kBlack);
   }
 }
 
@@ -295,28 +299,39 @@ TEST(MosaicBlock, IsOneAtBothEndsAnd129Halfway) {
   EXPECT_LT(yel::MosaicBlockSize(0.25f), 129);
 }
 
-// Past half time the new scene is captured and shown in blocks of 129 pixels, each the colour
-// of its top-left pixel.
-TEST_P(ScreenTransitionTest, MosaicShowsTheNewSceneIn129PixelBlocksAfterHalfTime) {
+// Past half time the new scene is captured; each frame scales it down by the block size and
+// back up, nearest neighbour both ways. At half time (block 129 on a 258 x 130 game: 2 x 1 pixels
+// and a factor of 129 back up, beyond what the scaler's 7-bit steps resolve) the whole frame
+// takes the colour of the corner pixel; near the end (block 14: 18 x 9 pixels, back up in
+// steps of 8/128) the corner's block is 16 pixels wide and high.
+TEST_P(ScreenTransitionTest, MosaicScalesTheNewSceneDownAndBackUpAfterHalfTime) {
   PresentAt(0, kBlack);
   ASSERT_EQ(YelEffectEx(6, 1000, 0, 0), 1);
   AddMarker(1, kRed);  // the new scene: green with one red pixel in the corner
   PresentAt(1000, kGreen);
   ExpectNear(Pixel(100, 100), kBlack);  // blocks of 1: the old frame as it was
-  PresentAt(1501, kGreen);
-  const std::vector<uint32_t> frame = Frame();
-  auto at = [&](int32_t x, int32_t y) { return frame[static_cast<size_t>(y) * kWidth + x]; };
-  for (auto [x, y] : {std::pair{0, 0}, {128, 0}, {0, 128}, {128, 128}}) {
-    SCOPED_TRACE(testing::Message() << x << "," << y);
-    ExpectNear(at(x, y), kRed, 8);  // drawn twice: the software blend loses a level or two
+  struct Case {
+    uint32_t time;
+    std::vector<std::pair<int32_t, int32_t>> red, green;
+  };
+  const Case cases[] = {
+      {1501, {{0, 0}, {257, 0}, {0, 129}, {257, 129}}, {}},
+      {1970, {{0, 0}, {15, 15}}, {{16, 0}, {0, 16}, {16, 16}}},
+      {2000, {{0, 0}}, {{1, 0}, {0, 1}, {1, 1}}},  // blocks of 1 again: the new scene as it is
+  };
+  for (const Case& c : cases) {
+    PresentAt(c.time, kGreen);
+    const std::vector<uint32_t> frame = Frame();
+    auto at = [&](int32_t x, int32_t y) { return frame[static_cast<size_t>(y) * kWidth + x]; };
+    for (auto [x, y] : c.red) {
+      SCOPED_TRACE(testing::Message() << c.time << ": " << x << "," << y);
+      ExpectNear(at(x, y), kRed, 8);  // drawn twice: the software blend loses a level or two
+    }
+    for (auto [x, y] : c.green) {
+      SCOPED_TRACE(testing::Message() << c.time << ": " << x << "," << y);
+      ExpectNear(at(x, y), kGreen);
+    }
   }
-  for (auto [x, y] : {std::pair{129, 0}, {0, 129}, {257, 129}}) {
-    SCOPED_TRACE(testing::Message() << x << "," << y);
-    ExpectNear(at(x, y), kGreen);
-  }
-  PresentAt(2000, kGreen);  // blocks of 1 again: the new scene as it is
-  ExpectNear(Pixel(1, 1), kGreen);
-  ExpectNear(Pixel(0, 0), kRed, 8);
 }
 
 // The masks sit in the search folder "Mask" of a base folder of the test's own; the file layer

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <random>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "sound_test_support.h"
 
@@ -456,6 +458,48 @@ TEST_F(SoundTest, StreamStartsFromTwoThreadsBothSucceed) {
   }
   EXPECT_EQ(YelSoundGetNowChannel(), 0);
   EXPECT_EQ(YelSoundGetParam(1, 8), 1);
+}
+
+// A button's decide sound set pending by YelButtonSetReaction is held back by flag 8 of the
+// list's first item (the one entered last), whichever item was decided; without items it plays.
+TEST_F(SoundTest, APendingDecideSoundFollowsTheFirstItemsSilentFlag) {
+  filetest::WriteFile(base_ / "D.WAV", Wave(Ramp(4000)));
+  // The button only compares the sprite pointers.
+  char sprites[2];
+  YelSprite* quiet = reinterpret_cast<YelSprite*>(&sprites[0]);
+  YelSprite* loud = reinterpret_cast<YelSprite*>(&sprites[1]);
+  constexpr uint32_t kDecide = 1, kSilent = 8;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<YelSprite*, uint32_t>> entries;  // in the order entered
+    YelSprite* decided;
+    int32_t plays;
+  };
+  const Case cases[] = {
+      {"first item silent, another decided",
+       {{loud, kDecide}, {quiet, kDecide | kSilent}},
+       loud,
+       0},
+      {"first item sounding, the silent one decided",
+       {{quiet, kDecide | kSilent}, {loud, kDecide}},
+       quiet,
+       1},
+      {"no items", {}, loud, 1},
+  };
+  for (const Case& c : cases) {
+    const YelSoundHandle decide = YelSoundLoad("D.WAV", 5, nullptr);
+    ASSERT_NE(decide, 0u) << c.what;
+    YelButton* button = YelButtonCreateEx(0, decide);
+    ASSERT_NE(button, nullptr);
+    for (const auto& [sprite, flags] : c.entries) {
+      ASSERT_EQ(YelButtonEntryEx(button, sprite, flags), 1);
+    }
+    YelButtonSetReaction(button, c.decided);
+    EXPECT_EQ(YelButtonGetReaction(button, nullptr), nullptr) << c.what;
+    Settle();
+    EXPECT_EQ(YelSoundPlayIs(decide), c.plays) << c.what;
+    EXPECT_EQ(YelButtonRelease(button), 1);  // releases the decide channel too
+  }
 }
 
 TEST(SoundWithoutDevice, StartFailsQuietlyAndEveryCallIsRefused) {

@@ -64,10 +64,13 @@ TEST_F(SpriteTextureTest, SepiaThenGreyThenUndoRestoresTheOriginal) {
   EXPECT_EQ(sprite->filter_backup.pixels, nullptr);
 }
 
-TEST_F(SpriteTextureTest, UndoWithoutAFilterFailsAndUnknownCodesChangeNothing) {
+// Undo on a sprite never filtered changes nothing and counts as done, the last error saying
+// there was nothing to put back.
+TEST_F(SpriteTextureTest, UndoWithoutAFilterAndUnknownCodesChangeNothing) {
   YelSprite* sprite = Make(2, 2, kColours);
-  EXPECT_EQ(YelSpriteSetOption(sprite, 0), 0);
+  EXPECT_EQ(YelSpriteSetOption(sprite, 0), 1);
   EXPECT_EQ(yel::GetLastError(), yel::ERROR_INVALID_HANDLE);
+  EXPECT_EQ(Read(sprite), kColours);
   for (int32_t code : {5, 0x905, 0x106, -1}) {
     EXPECT_EQ(YelSpriteSetOption(sprite, code), 1) << code;
     EXPECT_EQ(Read(sprite), kColours) << code;
@@ -75,14 +78,18 @@ TEST_F(SpriteTextureTest, UndoWithoutAFilterFailsAndUnknownCodesChangeNothing) {
   EXPECT_EQ(YelSpriteSetOption(nullptr, 1), 0);
 }
 
-// Without room for the undo copy the filter is not applied, so nothing is lost.
-TEST_F(SpriteTextureTest, AFilterWithoutRoomForItsCopyLeavesThePixels) {
+// Without room for the undo copy the filter is applied without one; undo then has nothing to
+// put back.
+TEST_F(SpriteTextureTest, AFilterWithoutRoomForItsCopyIsAppliedWithoutOne) {
   YelSprite* sprite = Make(2, 2, kColours);
   sprite->image_width = sprite->image_height = 1 << 17;  // a copy of 64 GiB
-  EXPECT_EQ(YelSpriteSetOption(sprite, 2), 0);
+  EXPECT_EQ(YelSpriteSetOption(sprite, 4), 1);
   EXPECT_EQ(yel::GetLastError(), yel::ERROR_ACCESS_DENIED);
-  EXPECT_EQ(Read(sprite), kColours);
+  EXPECT_EQ(Read(sprite), (Pixels{0xFF7FBFDF, 0xFF00FFFF, 0x00123456, 0xFFFF00FF}));
   EXPECT_EQ(sprite->filter_backup.pixels, nullptr);
+  EXPECT_EQ(YelSpriteSetOption(sprite, 0), 1);
+  EXPECT_EQ(yel::GetLastError(), yel::ERROR_INVALID_HANDLE);
+  EXPECT_EQ(Read(sprite)[0], 0xFF7FBFDFu);
 }
 
 TEST_F(SpriteTextureTest, NegativeMakesColouredPixelsOpaqueAndBlurKeepsAFlatImage) {
@@ -184,8 +191,13 @@ TEST_F(SpriteTextureTest, CopiesAreCutToBothTextures) {
       {0, 0, 0, 0, 3, 2, {1, 2, 3, 4, 5, 6}},
       {2, 0, 0, 0, 3, 2, {0, 0, 1, 0, 0, 4}},    // past the right edge
       {-1, -1, 0, 0, 3, 2, {5, 6, 0, 0, 0, 0}},  // negative target corner
-      {0, 0, -2, 0, 3, 2, {0, 0, 1, 0, 0, 4}},   // negative source corner moves the target
       {0, 0, 1, 1, 9, 9, {5, 6, 0, 0, 0, 0}},    // past the source's edges
+      // A negative source corner becomes the target corner (target x = -source x, source x 0),
+      // the width unchanged and then cut to the target.
+      {0, 0, -2, 0, 3, 2, {0, 0, 1, 0, 0, 4}},
+      {0, 0, -1, 0, 2, 2, {0, 1, 2, 0, 4, 5}},
+      {2, 0, -1, 0, 1, 1, {0, 1, 0, 0, 0, 0}},  // the given target corner is not read
+      {0, 2, 0, -1, 3, 1, {0, 0, 0, 1, 2, 3}},
   };
   YelSprite* source = Make(3, 2, source_pixels);
   for (const Case& c : cases) {
@@ -257,6 +269,9 @@ TEST_F(SpriteTextureTest, ChannelCopiesAndTransparentDeletes) {
   YelSprite* source = Make(2, 1, {0x000000AA, 0x000000BB});
   ASSERT_EQ(YelCopySpriteToSpriteChannel(target, 0, 0, 2, source, 0, 0, 1, 1, 0), 1);
   EXPECT_EQ(Read(target)[0], 0xFFAA0000u);
+  // A negative source corner becomes the target corner, as in the whole-pixel copy.
+  ASSERT_EQ(YelCopySpriteToSpriteChannel(target, 0, 0, 1, source, -1, 0, 1, 1, 0), 1);
+  EXPECT_EQ(Read(target)[1], 0x00ABAAEFu);
   ASSERT_EQ(YelSpriteDeleteNoAlpha255(target, 0, 0, 2, 1), 1);
   EXPECT_EQ(Read(target), (Pixels{0xFFAA0000, 0}));
   EXPECT_EQ(YelCopySpriteToSpriteChannel(target, 0, 0, 4, source, 0, 0, 1, 1, 0), 0);

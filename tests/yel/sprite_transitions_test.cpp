@@ -115,6 +115,18 @@ class EffectsTest : public SystemFixture, public ::testing::WithParamInterface<T
     quad.colour = colour;
     return quad;
   }
+  // Restarts the wave cycle that every effect shares at `time`: an effect of period 0 completes
+  // its period, and so restarts the cycle, whenever it is computed.
+  void RestartSharedCycleAt(uint32_t time) {
+    YelSprite* primer = YelSpriteCreate(render_, 1, 1, 0);
+    ASSERT_NE(primer, nullptr);
+    const YelFxRasterParam period_zero{0, 0.0f, 0.0f};
+    ASSERT_EQ(YelSpriteSetFxEffect(primer, 0, 1, 0, &period_zero), 1);
+    system_.frame_time = time;
+    yel::FxEffect ignored;
+    yel::FxDrawInformation(static_cast<yel::FxRecord*>(primer->fx_effect), ignored);
+    YelSpriteRelease(render_, primer);
+  }
   int NodeCount() const {
     int count = 0;
     for (YelRenderNode* node = render_->first; node; node = node->next) ++count;
@@ -276,8 +288,9 @@ TEST_P(EffectsTest, TheStateFollowsTheClockWithoutAPresent) {
   EXPECT_EQ(NodeCount(), 0);
 }
 
-// Refusals change nothing: two null sprites leave a running transition running (and its cancel
-// safe), null handles report their errors.
+// Two null sprites cancel a running transition first (its outgoing sprite released) and are then
+// refused without being stored, so the handle's cancel stays safe; null handles report their
+// errors.
 TEST_P(EffectsTest, TwoNullSpritesAndNullHandlesAreRefused) {
   YelTransition* transition = YelSpriteCreateTransitionHandle();
   yel::SetLastError(0);
@@ -290,9 +303,12 @@ TEST_P(EffectsTest, TwoNullSpritesAndNullHandlesAreRefused) {
   YelSprite* outgoing = Filled(16, 16, kBlue, 10, 8, 8);
   YelSprite* incoming = Filled(16, 16, kTransitionRed, 10, 8, 8);
   ASSERT_EQ(YelSpriteSetTransition(render_, incoming, outgoing, 1, 1000, 400, transition), 1);
+  EXPECT_EQ(NodeCount(), 3);
   EXPECT_EQ(YelSpriteSetTransition(render_, nullptr, nullptr, 1, 1000, 400, transition), 0);
-  EXPECT_EQ(YelSpriteGetTransitionState(transition), 1);
-  EXPECT_EQ(YelSpriteCancelTransition(transition), 1);
+  EXPECT_EQ(yel::GetLastError(), 1u);
+  EXPECT_EQ(YelSpriteGetTransitionState(transition), 0);
+  EXPECT_EQ(NodeCount(), 1);  // the incoming sprite alone
+  EXPECT_EQ(YelSpriteCancelTransition(transition), 0);
   EXPECT_EQ(NodeCount(), 1);
 
   yel::SetLastError(0);
@@ -307,8 +323,8 @@ TEST_P(EffectsTest, TwoNullSpritesAndNullHandlesAreRefused) {
 
 // The raster wave shifts row i of the picture sideways by (h x S[m + i]) >> 16 pixels: S the
 // wave's table, h a tenth of the game height times the amplitude, m the phase times 511. The
-// phase runs on the effect's own cycle from its start; a period of 0 holds it at 1. The hardware
-// back-end draws exactly what it draws when handed that phase and amplitude.
+// phase runs on the cycle all effects share (restarted here at 2000); a period of 0 holds it at
+// 1. The hardware back-end draws exactly what it draws when handed that phase and amplitude.
 TEST_P(EffectsTest, RasterWaveMovesRowsByTheTablesAmount) {
   YelSprite* stripe = Filled(32, kHeight, 0xFFFFFFFF, 10, 32, 0);
   const std::vector<uint32_t> plain = PresentAt(1000);
@@ -327,7 +343,7 @@ TEST_P(EffectsTest, RasterWaveMovesRowsByTheTablesAmount) {
     param.period = c.period;
     void* target = c.screen ? static_cast<void*>(&screen_priority) : static_cast<void*>(&stripe);
     const uint32_t flags = c.screen ? kScreen : 0;
-    system_.frame_time = 2000;
+    RestartSharedCycleAt(2000);
     ASSERT_EQ(YelSetFxEffect(target, flags, 1, 0, &param), 1);
     const std::vector<uint32_t> waved = PresentAt(2000 + c.after);
     const yel::FxEffect wave{1, {c.phase, 5.0f, 0.0f}};
@@ -345,8 +361,11 @@ TEST_P(EffectsTest, RasterWaveMovesRowsByTheTablesAmount) {
       const int32_t m = static_cast<int32_t>(c.phase * 511);
       for (int32_t row = 0; row < kHeight; ++row) {
         const auto dx = static_cast<int32_t>((int64_t{h} * yel::RasterSine(m + row)) >> 16);
+        // The screen's wave is laid over the frame by alpha (254 of 256): over the stripe it
+        // leaves a trace of 1 or 2 levels where it brings black.
+        auto dark = [](uint32_t pixel) { return (pixel & 0xFFFFFF) <= 0x020202; };
         int32_t first = 0;
-        while (first < kWidth && At(waved, first, row) == kTransitionBlack) ++first;
+        while (first < kWidth && dark(At(waved, first, row))) ++first;
         EXPECT_EQ(first, 32 - dx) << "row " << row;
       }
     }
@@ -357,8 +376,9 @@ TEST_P(EffectsTest, RasterWaveMovesRowsByTheTablesAmount) {
   EXPECT_EQ(NodeCount(), 0);
 }
 
-// One effect's life: growing in over its duration, cycling, refusing a second start, fading out
-// to state 0, stepped even while the screen effects are off or the sprite is hidden.
+// One effect's life: growing in over its duration, cycling on the cycle all effects share (the
+// record that completes its period restarts it for all), refusing a second start, fading out to
+// state 0, stepped even while the screen effects are off or the sprite is hidden.
 TEST_P(EffectsTest, EffectsGrowCycleAndFadeOut) {
   YelSprite* sprite = Filled(8, 8, kTransitionRed, 10, 0, 0);
   YelSprite* other = Filled(8, 8, kTransitionRed, 10, 0, 0);
@@ -367,22 +387,27 @@ TEST_P(EffectsTest, EffectsGrowCycleAndFadeOut) {
     return yel::FxDrawInformation(static_cast<yel::FxRecord*>(s->fx_effect), *out);
   };
   const YelFxRasterParam param{400, 2.0f, 4.0f};
-  system_.frame_time = 1000;
+  const YelFxRasterParam other_param{800, 2.0f, 4.0f};
+  RestartSharedCycleAt(1000);
   EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 0);
   ASSERT_EQ(YelSetFxEffect(&sprite, 0, 1, 500, &param), 1);
   system_.frame_time = 1100;
-  ASSERT_EQ(YelSpriteSetFxEffect(other, 0, 1, 0, &param), 1);
+  ASSERT_EQ(YelSpriteSetFxEffect(other, 0, 1, 0, &other_param), 1);
   EXPECT_EQ(YelSetFxEffect(&sprite, 0, 1, 500, &param), 0);  // already running
   EXPECT_EQ(YelGetFxEffectState(&sprite, 0x0FFFFFFF), 1);
 
   yel::FxEffect fx;
   ASSERT_TRUE(info(sprite, 1200, &fx));
   EXPECT_EQ(fx.type, 1);
-  EXPECT_FLOAT_EQ(fx.params[0], 0.5f);  // its own cycle, from 1000
+  EXPECT_FLOAT_EQ(fx.params[0], 0.5f);  // 200 of 400 since the shared start at 1000
   EXPECT_FLOAT_EQ(fx.params[1], 0.8f);
   EXPECT_FLOAT_EQ(fx.params[2], 1.6f);
   ASSERT_TRUE(info(other, 1200, &fx));
-  EXPECT_FLOAT_EQ(fx.params[0], 0.25f);  // from 1100
+  EXPECT_FLOAT_EQ(fx.params[0], 0.25f);  // 200 of 800, from the same start though begun at 1100
+  ASSERT_TRUE(info(sprite, 1400, &fx));
+  EXPECT_FLOAT_EQ(fx.params[0], 1.0f);  // its period is complete: the shared cycle restarts
+  ASSERT_TRUE(info(other, 1600, &fx));
+  EXPECT_FLOAT_EQ(fx.params[0], 0.25f);  // 200 of 800 since 1400
   ASSERT_TRUE(info(sprite, 1500, &fx));
   EXPECT_FLOAT_EQ(fx.params[1], 2.0f);
   ASSERT_TRUE(info(sprite, 9000, &fx));
@@ -400,6 +425,14 @@ TEST_P(EffectsTest, EffectsGrowCycleAndFadeOut) {
   EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 0);
   EXPECT_FALSE(info(sprite, 10400, &fx));
   YelEffectEnable(1);
+  // An ended effect still holds its parameters: a fade-out runs again over them.
+  system_.frame_time = 11000;
+  ASSERT_EQ(YelSetFxEffect(&sprite, 0, 2, 100, nullptr), 1);
+  EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 2);
+  ASSERT_TRUE(info(sprite, 11050, &fx));
+  EXPECT_FLOAT_EQ(fx.params[1], 1.0f);
+  ASSERT_TRUE(info(sprite, 11100, &fx));
+  EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 0);
 
   // Refused starts: another type, no parameters, no target.
   EXPECT_EQ(YelSetFxEffect(&sprite, 1, 1, 0, &param), 0);
@@ -409,15 +442,20 @@ TEST_P(EffectsTest, EffectsGrowCycleAndFadeOut) {
   ASSERT_EQ(YelSetFxEffect(&sprite, 0, 1, 0, &param), 1);
   ASSERT_EQ(YelSetFxEffect(&sprite, 0, 0, 0, nullptr), 1);  // stop
   EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 0);
+  // A stopped effect has given its parameters back: there is nothing to fade.
+  EXPECT_EQ(YelSetFxEffect(&sprite, 0, 2, 100, nullptr), 1);
+  EXPECT_EQ(YelSpriteGetFxEffectState(sprite), 0);
   EXPECT_EQ(YelReleaseFxEffect(&sprite, 0x0FFFFFFF), 1);
   EXPECT_EQ(YelReleaseFxEffect(&sprite, 0x0FFFFFFF), 0);
   YelSpriteRelease(render_, sprite);
   YelSpriteRelease(render_, other);  // frees its running effect with it
 }
 
-// The screen effect's node stays in the list after its fade-out, so the record never points at
-// a node that present freed; only the release takes it out, and a new start works after.
-TEST_P(EffectsTest, ScreenEffectKeepsItsNodeUntilReleased) {
+// Once the screen effect has ended, the hardware back-end's node asks present to unlink it (not
+// while the screen effects are off); the software back-end's node stays until the release. The
+// release takes the node out when it is still there, and a new start works after it.
+TEST_P(EffectsTest, ScreenEffectNodeAfterItsFadeOut) {
+  const bool hardware = GetParam() == TransitionBackend::kHardware;
   int32_t priority = 0;
   const YelFxRasterParam param{0, 1.0f, 1.0f};
   system_.frame_time = 1000;
@@ -428,9 +466,13 @@ TEST_P(EffectsTest, ScreenEffectKeepsItsNodeUntilReleased) {
   ASSERT_EQ(YelSetFxEffect(&priority, kScreen, 2, 100, nullptr), 1);
   EXPECT_EQ(YelGetFxEffectState(nullptr, 0x1FFFFFFF), 2);
   PresentAt(1100);
-  PresentAt(1200);
   EXPECT_EQ(YelGetFxEffectState(nullptr, 0x1FFFFFFF), 0);
-  EXPECT_EQ(NodeCount(), 1);
+  YelEffectEnable(0);
+  PresentAt(1150);
+  EXPECT_EQ(NodeCount(), 1) << "kept while the screen effects are off";
+  YelEffectEnable(1);
+  PresentAt(1200);
+  EXPECT_EQ(NodeCount(), hardware ? 0 : 1);
   EXPECT_EQ(YelReleaseFxEffect(nullptr, 0x1FFFFFFF), 1);
   EXPECT_EQ(NodeCount(), 0);
   ASSERT_EQ(YelSetFxEffect(&priority, kScreen, 1, 100, &param), 1);
@@ -438,10 +480,12 @@ TEST_P(EffectsTest, ScreenEffectKeepsItsNodeUntilReleased) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EffectsTest,
-                         ::testing::Values(TransitionBackend::kSoftware, TransitionBackend::kHardware),
+                         ::testing::Values(TransitionBackend::kSoftware,
+                                           TransitionBackend::kHardware),
                          [](const ::testing::TestParamInfo<TransitionBackend>& info) {
-                           return info.param == TransitionBackend::kSoftware ? std::string("Software")
-                                                                   : std::string("Hardware");
+                           return info.param == TransitionBackend::kSoftware
+                                      ? std::string("Software")
+                                      : std::string("Hardware");
                          });
 
 }  // namespace
