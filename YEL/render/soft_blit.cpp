@@ -139,7 +139,9 @@ void SoftBlendRow(uint32_t* target, const uint32_t* source, int32_t count, uint3
   // The vector kernels read a run of pixels before they write it: rows that overlap apart from
   // being the same row are blended one pixel after the other.
   static const BlendKernels& fastest = UsableBlendKernels().back();
-  const bool overlap = target != source && target < source + count && source < target + count;
+  const auto to = reinterpret_cast<uintptr_t>(target), from = reinterpret_cast<uintptr_t>(source);
+  const uintptr_t bytes = sizeof(uint32_t) * static_cast<uintptr_t>(count);
+  const bool overlap = to != from && to < from + bytes && from < to + bytes;
   const BlendKernels& kernels = overlap ? UsableBlendKernels().front() : fastest;
   const BlendRowFn blend = mode == BlendMode::kAlpha ? kernels.alpha
                            : mode == BlendMode::kAdd ? kernels.add
