@@ -1,9 +1,10 @@
 // The software renderer compositing 64 full-screen 1280 x 720 alpha sprites into one frame,
-// against a plain loop that blends the same 64 buffers pixel by pixel in the simplest way.
+// beside memcpy of the same 64 layers into a frame and a plain blending loop written for speed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -34,20 +35,40 @@ const std::vector<std::vector<uint32_t>>& Layers() {
   return layers;
 }
 
-void BM_PlainBlendLoop(benchmark::State& state) {
+// The floor: the same 64 layers copied into the frame, each byte read once.
+void BM_MemcpyLayers(benchmark::State& state) {
   std::vector<uint32_t> frame(kPixels);
   for (auto _ : state) {
     std::fill(frame.begin(), frame.end(), 0xFF000000u);
     for (const auto& layer : Layers()) {
-      for (size_t i = 0; i < kPixels; ++i) {
-        const uint32_t s = layer[i], d = frame[i], a = s >> 24;
-        const uint32_t b = ((s & 0xFF) * a + (d & 0xFF) * (255 - a)) / 255;
-        const uint32_t g = (((s >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * (255 - a)) / 255;
-        const uint32_t r = (((s >> 16) & 0xFF) * a + ((d >> 16) & 0xFF) * (255 - a)) / 255;
-        frame[i] = 0xFF000000u | r << 16 | g << 8 | b;
-      }
+      std::memcpy(frame.data(), layer.data(), kPixels * sizeof(uint32_t));
     }
     benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kSprites * static_cast<int64_t>(kPixels));
+}
+BENCHMARK(BM_MemcpyLayers)->Unit(benchmark::kMillisecond);
+
+// The alpha blend as a C programmer writes it for speed, built with the project's flags: one
+// pass over each layer, red and blue multiplied together in one 32-bit word, shifts instead of
+// divisions.
+void BlendLayerPlainly(uint32_t* __restrict frame, const uint32_t* __restrict layer) {
+  for (size_t i = 0; i < kPixels; ++i) {
+    const uint32_t s = layer[i], d = frame[i], a = s >> 24, keep = 256 - a;
+    const uint32_t rb = (((s & 0xFF00FF) * a + (d & 0xFF00FF) * keep) >> 8) & 0xFF00FF;
+    const uint32_t g = (((s & 0xFF00) * a + (d & 0xFF00) * keep) >> 8) & 0xFF00;
+    frame[i] = 0xFF000000u | rb | g;
+  }
+}
+
+void BM_PlainBlendLoop(benchmark::State& state) {
+  std::vector<uint32_t> frame(kPixels);
+  for (auto _ : state) {
+    std::fill(frame.begin(), frame.end(), 0xFF000000u);
+    for (const auto& layer : Layers()) BlendLayerPlainly(frame.data(), layer.data());
+    benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kSprites * static_cast<int64_t>(kPixels));
 }

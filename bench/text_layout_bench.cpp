@@ -1,5 +1,6 @@
 // A 3-line page of Japanese text laid out and drawn into the message window's 1024 x 128 text
-// sprite, its reveal map built and applied once, beside a plain copy of the same texture bytes.
+// sprite, its reveal map built and applied once, beside a plain copy of the same texture bytes;
+// and one line on a 1024 x 512 sprite with and without its reveal map.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -90,6 +91,46 @@ void BM_LayOutAndDrawPage(benchmark::State& state) {
   yel::YelSpriteRelease(library.render, sprite);
 }
 BENCHMARK(BM_LayOutAndDrawPage)->Unit(benchmark::kMicrosecond);
+
+// One line on a 1024 x 512 sprite: laid out and drawn alone, and with its reveal map built and
+// applied halfway, so the map's cost shows beside the layout's.
+constexpr int32_t kTallHeight = 512;
+
+void LineOnTallSprite(benchmark::State& state, bool reveal) {
+  Library& library = StartedLibrary();
+  if (!library.ok) {
+    state.SkipWithError("the platform library does not start");
+    return;
+  }
+  YelSprite* sprite = yel::YelSpriteCreate(library.render, kWidth, kTallHeight, 100);
+  auto context = std::make_unique<adv::AdvContext>();
+  adv::RevealMap map;
+  adv::AdvRevealMapInit(kTextWidth + kFontSize, kTallHeight, kFontSize, 0, map);
+  const std::string text = PageText().substr(0, 30 * 2);
+  for (auto _ : state) {
+    yel::YelSpritePaint(sprite, nullptr, 0);
+    const int32_t length =
+        adv::AdvDrawText(*context, sprite, text.c_str(), nullptr, nullptr, kTextWidth, kTallHeight,
+                         kFontSize, 0, {0xFFFFFF, 0}, &map);
+    if (reveal) {
+      adv::AdvRevealMapBuild(0, sprite, map);
+      adv::AdvRevealApply(sprite, map, length / 2);
+    }
+    benchmark::DoNotOptimize(length);
+  }
+  adv::AdvRevealMapRelease(map);
+  yel::YelSpriteRelease(library.render, sprite);
+}
+
+void BM_LayOutOneLine(benchmark::State& state) {
+  LineOnTallSprite(state, false);
+}
+BENCHMARK(BM_LayOutOneLine)->Unit(benchmark::kMicrosecond);
+
+void BM_LayOutAndRevealOneLine(benchmark::State& state) {
+  LineOnTallSprite(state, true);
+}
+BENCHMARK(BM_LayOutAndRevealOneLine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
-// Blend kernels, clipping and the rotate-and-scale inverse map of the software back-end.
+// Clipping and the rotate-and-scale inverse map of the software back-end.
 #include "YEL/render/soft_blit.h"
+
+#include "YEL/render/blend_kernels.h"
 
 #include <algorithm>
 #include <array>
@@ -10,58 +12,6 @@ namespace yel {
 namespace {
 
 constexpr int32_t kMaxCanvasSide = 4096;
-
-struct Colour {
-  uint32_t b, g, r, a;
-};
-
-Colour Split(uint32_t colour) {
-  return Colour{colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, colour >> 24};
-}
-
-uint32_t Channel(uint32_t pixel, int shift) {
-  return (pixel >> shift) & 0xFF;
-}
-
-// Alpha: m = (Sa x Ka) >> 8; T = (((S x Kc) >> 8) x m + T x (256 - m)) >> 8; alpha 255. Pixels
-// of alpha 0 leave the target as it was. Written without branches so the loop vectorises.
-void BlendAlpha(uint32_t* t, const uint32_t* s, int32_t n, Colour k) {
-  for (int32_t i = 0; i < n; ++i) {
-    const uint32_t src = s[i], dst = t[i];
-    const uint32_t m = ((src >> 24) * k.a) >> 8, keep = 256 - m;
-    const uint32_t b = ((((src & 0xFF) * k.b) >> 8) * m + (dst & 0xFF) * keep) >> 8;
-    const uint32_t g = (((Channel(src, 8) * k.g) >> 8) * m + Channel(dst, 8) * keep) >> 8;
-    const uint32_t r = (((Channel(src, 16) * k.r) >> 8) * m + Channel(dst, 16) * keep) >> 8;
-    const uint32_t out = 0xFF000000u | r << 16 | g << 8 | b;
-    t[i] = (src >> 24) != 0 ? out : dst;
-  }
-}
-
-// Add: T = min(255, T + ((S x Sa) / 256 x Ka) >> 8); alpha 255.
-void BlendAdd(uint32_t* t, const uint32_t* s, int32_t n, Colour k) {
-  for (int32_t i = 0; i < n; ++i) {
-    const uint32_t src = s[i], dst = t[i], sa = src >> 24;
-    auto add = [&](int shift) {
-      const uint32_t v = Channel(dst, shift) + ((((Channel(src, shift) * sa) >> 8) * k.a) >> 8);
-      return std::min<uint32_t>(255, v) << shift;
-    };
-    const uint32_t out = 0xFF000000u | add(16) | add(8) | add(0);
-    t[i] = sa != 0 ? out : dst;
-  }
-}
-
-// Multiply: T = (T x (((S x Sa) / 256 x Ka) >> 8)) >> 8; alpha 255.
-void BlendMultiply(uint32_t* t, const uint32_t* s, int32_t n, Colour k) {
-  for (int32_t i = 0; i < n; ++i) {
-    const uint32_t src = s[i], dst = t[i], sa = src >> 24;
-    auto mul = [&](int shift) {
-      const uint32_t f = (((Channel(src, shift) * sa) >> 8) * k.a) >> 8;
-      return ((Channel(dst, shift) * f) >> 8) << shift;
-    };
-    const uint32_t out = 0xFF000000u | mul(16) | mul(8) | mul(0);
-    t[i] = sa != 0 ? out : dst;
-  }
-}
 
 // sin(2 pi k / 512) scaled by 256 and truncated, the fixed-point steps of the inverse map.
 const std::array<int32_t, 512>& SineTable() {
@@ -181,20 +131,22 @@ void BlitRotated(const SoftTarget& target, const SoftImage& source, const SoftBl
 
 void SoftBlendRow(uint32_t* target, const uint32_t* source, int32_t count, uint32_t colour,
                   BlendMode mode) {
-  switch (mode) {
-    case BlendMode::kCopy:
-      std::copy(source, source + count, target);
-      break;
-    case BlendMode::kAlpha:
-      BlendAlpha(target, source, count, Split(colour));
-      break;
-    case BlendMode::kAdd:
-      BlendAdd(target, source, count, Split(colour));
-      break;
-    case BlendMode::kMultiply:
-      BlendMultiply(target, source, count, Split(colour));
-      break;
+  if (count <= 0) return;
+  if (mode == BlendMode::kCopy) {
+    std::copy(source, source + count, target);
+    return;
   }
+  // The vector kernels read a run of pixels before they write it: rows that overlap apart from
+  // being the same row are blended one pixel after the other.
+  static const BlendKernels& fastest = UsableBlendKernels().back();
+  const auto to = reinterpret_cast<uintptr_t>(target), from = reinterpret_cast<uintptr_t>(source);
+  const uintptr_t bytes = sizeof(uint32_t) * static_cast<uintptr_t>(count);
+  const bool overlap = to != from && to < from + bytes && from < to + bytes;
+  const BlendKernels& kernels = overlap ? UsableBlendKernels().front() : fastest;
+  const BlendRowFn blend = mode == BlendMode::kAlpha ? kernels.alpha
+                           : mode == BlendMode::kAdd ? kernels.add
+                                                     : kernels.multiply;
+  blend(target, source, count, colour);
 }
 
 void SoftBlit(const SoftTarget& target, const SoftImage& source, const SoftBlitParams& params,

@@ -3,7 +3,6 @@
 // a colour, and the platform's target render list. Nothing here is recorded: a reloaded image
 // loses these changes.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -15,6 +14,7 @@
 #include "program/layers/image_stretch.h"
 #include "program/layers/layer_text_items.h"
 #include "program/layers/pixel_locks.h"
+#include "program/layers/pixel_multiply.h"
 #include "program/layers/sprite_loader.h"
 #include "program/script/command_args.h"
 #include "program/script/script_names.h"
@@ -274,19 +274,8 @@ bool CutToImage(int64_t& x, int64_t& y, int64_t& w, int64_t& h, int32_t width, i
 // Each byte times the matching byte of argb / 255 (times 257 / 65536, truncated).
 void MultiplyRows(const HeldPixels& held, int64_t x, int64_t y, int64_t w, int64_t h,
                   uint32_t argb) {
-  std::array<std::array<uint8_t, 256>, 4> table;
-  for (int channel = 0; channel < 4; ++channel) {
-    const uint32_t factor = argb >> (8 * channel) & 0xFF;
-    for (uint32_t v = 0; v < 256; ++v) table[channel][v] = (v * factor * 257) >> 16;
-  }
   for (int64_t row = y; row < y + h; ++row) {
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(held.pixels() + row * held.width() + x);
-    for (int64_t i = 0; i < 4 * w; i += 4) {
-      bytes[i] = table[0][bytes[i]];
-      bytes[i + 1] = table[1][bytes[i + 1]];
-      bytes[i + 2] = table[2][bytes[i + 2]];
-      bytes[i + 3] = table[3][bytes[i + 3]];
-    }
+    MultiplyPixels(held.pixels() + row * held.width() + x, w, argb);
   }
 }
 

@@ -115,12 +115,15 @@ void StoreArguments(ParticleTail& tail, int32_t file, int32_t placement, int32_t
   tail.drift = std::clamp(drift, -kDriftLimit, kDriftLimit);
 }
 
-// The snow's particle of depth k: one load of the image each, showing cell k.
-bool MakeSnowParticle(AdvContext& context, const char* name, int32_t i, uint32_t now) {
+// The snow's particle of depth k: one load of the image each, showing cell k. The file is found
+// by the first load; the others read it at once.
+bool MakeSnowParticle(AdvContext& context, const char* name, FoundImage& found, int32_t i,
+                      uint32_t now) {
   ParticleSet<kSnowParticleCount>& snow = context.effects.snow;
   EffectParticle& p = snow.particles[i];
   const int32_t k = i % kDepths;
-  p.sprite = AdvSpriteLoadUnlocked(context, name, AdvWindowWidth, AdvWindowHeight, (499 - k) * 10);
+  p.sprite =
+      AdvSpriteLoadAgain(context, name, AdvWindowWidth, AdvWindowHeight, (499 - k) * 10, found);
   if (!p.sprite) return false;
   yel::YelSpriteViewCtrl(p.sprite, 1);
   YelSpriteInfo info{};
@@ -191,8 +194,9 @@ int ScreenSnowStart(AdvContext& context, int32_t file, int32_t placement, int32_
   if (tail.drift == 0) tail.drift = 1;
   const FlakeFileName name = ResolveName(context, file);
   const uint32_t now = yel::YeltimeGetTime();
+  FoundImage found;
   for (int32_t i = 0; i < kSnowParticleCount; ++i) {
-    if (!MakeSnowParticle(context, name.text, i, now)) {
+    if (!MakeSnowParticle(context, name.text, found, i, now)) {
       AdvDebugPrint(kLogError, "[%d]スプライトの読み込みに失敗。[%s]", context.script.pc,
                     name.text);
       SnowRelease(context);  // no half-made set is left on screen

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "program/data/string_helpers.h"
@@ -76,14 +77,21 @@ std::string DeltaBaseInPool() {
   return std::string(pool + kDeltaBaseName, strnlen(pool + kDeltaBaseName, kNameLimit));
 }
 
+YelSprite* LoadRow(const ImageLoaderRow& row, const std::string& name, int32_t priority,
+                   bool forced_skip) {
+  return forced_skip ? row.info(name.c_str(), 0, 0, priority)
+                     : row.load(yel::YelRenderGetActive(), name.c_str(), priority);
+}
+
+// The sprite of the first row that reads the image, with that row's file name in `found`.
 YelSprite* TryRows(const std::string& base, int32_t priority, bool forced_skip,
-                   std::string* delta_base) {
-  YelRender* render = yel::YelRenderGetActive();
+                   std::string* delta_base, FoundImage* found) {
   for (const ImageLoaderRow& row : ImageLoaderTable) {
     const std::string name = base + row.extension;
-    YelSprite* sprite = forced_skip ? row.info(name.c_str(), 0, 0, priority)
-                                    : row.load(render, name.c_str(), priority);
-    if (sprite) return sprite;
+    if (YelSprite* sprite = LoadRow(row, name, priority, forced_skip)) {
+      if (found) *found = FoundImage{name, static_cast<int32_t>(&row - ImageLoaderTable)};
+      return sprite;
+    }
     if (delta_base->empty()) *delta_base = DeltaBaseInPool();
   }
   return nullptr;
@@ -120,6 +128,18 @@ void LogLoadError(const std::string& name, const std::string& delta_base) {
   }
 }
 
+// The load of AdvSpriteLoadWithoutLock, telling which file it read; the caller holds the load
+// lock.
+YelSprite* LoadByTrial(const char* name, int32_t width, int32_t height, int32_t priority,
+                       bool forced_skip, FoundImage* found) {
+  if (name[0] == '#') return ColourPlane(name, width, height, priority, forced_skip);
+  const std::string base(name, strnlen(name, kNameLimit));
+  std::string delta_base;
+  YelSprite* sprite = TryRows(base, priority, forced_skip, &delta_base, found);
+  if (!sprite) LogLoadError(base, delta_base);
+  return sprite;
+}
+
 }  // namespace
 
 bool AdvTextureFits(const char* command, int64_t width, int64_t height) {
@@ -144,12 +164,23 @@ YelSprite* AdvSpriteLoadWithoutLock(const char* name, int32_t width, int32_t hei
                                     int32_t priority, bool forced_skip) {
   if (!name || !*name) return nullptr;
   std::lock_guard load(g_load_lock);
-  if (name[0] == '#') return ColourPlane(name, width, height, priority, forced_skip);
-  const std::string base(name, strnlen(name, kNameLimit));
-  std::string delta_base;
-  YelSprite* sprite = TryRows(base, priority, forced_skip, &delta_base);
-  if (!sprite) LogLoadError(base, delta_base);
-  return sprite;
+  return LoadByTrial(name, width, height, priority, forced_skip, nullptr);
+}
+
+YelSprite* AdvSpriteLoadAgain(AdvContext& context, const char* name, int32_t width, int32_t height,
+                              int32_t priority, FoundImage& found) {
+  if (!name || !*name) return nullptr;
+  const bool forced_skip = AdvFastForwarding(context);
+  std::optional<RenderLockLeft> unlocked;
+  if (yel::YelIsWorkThreadId()) unlocked.emplace();
+  std::lock_guard load(g_load_lock);
+  if (found.row >= 0) {
+    // The file found before is read at once; should it no longer read, the trial runs again.
+    const ImageLoaderRow& row = ImageLoaderTable[found.row];
+    if (YelSprite* sprite = LoadRow(row, found.file, priority, forced_skip)) return sprite;
+    found = FoundImage{};
+  }
+  return LoadByTrial(name, width, height, priority, forced_skip, &found);
 }
 
 YelSprite* AdvSpriteLoad(AdvContext& context, const char* name, int32_t width, int32_t height,

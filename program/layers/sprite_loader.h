@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "YEL/yel.h"
 
@@ -24,6 +25,17 @@ YelSprite* AdvSpriteLoadUnlocked(AdvContext& context, const char* name, int32_t 
 // information-only sprites are made is decided by the caller (`forced_skip`).
 YelSprite* AdvSpriteLoadWithoutLock(const char* name, int32_t width, int32_t height,
                                     int32_t priority, bool forced_skip);
+
+// The file a load by trial read (the name with the extension that worked) and the loader that
+// read it; row -1 while none has been read (or for a colour plane).
+struct FoundImage {
+  std::string file;
+  int32_t row = -1;
+};
+// AdvSpriteLoadUnlocked for many sprites of one image: the first call tries the extensions and
+// keeps what it read in `found`; later calls with the same `found` read that file at once.
+YelSprite* AdvSpriteLoadAgain(AdvContext& context, const char* name, int32_t width, int32_t height,
+                              int32_t priority, FoundImage& found);
 
 // The largest image the platform keeps (as YEL/render/texture.h has them): at most this many
 // pixels on a side, and in all.

@@ -30,6 +30,7 @@ void FreeBlocks(RevealMap& map) {
   if (map.keys) yel::YelMemoryFree(map.keys);
   map.saved_alpha = nullptr;
   map.keys = nullptr;
+  map.areas.clear();
 }
 
 // The part of the map that the surface has.
@@ -82,6 +83,8 @@ class KeyWriter {
     r.top = std::max(r.top, 0);
     const int32_t right = std::min(r.right, clip_.columns);
     const int32_t bottom = std::min(r.bottom, clip_.rows);
+    if (r.left >= right || r.top >= bottom) return;
+    map_.areas.push_back(GlyphRecord{r.left, r.top, right, bottom});
     for (int32_t y = r.top; y < bottom; ++y) {
       uint32_t* row = surface_.pixels + static_cast<size_t>(y) * surface_.pitch;
       const size_t base = static_cast<size_t>(y) * map_.stride;
@@ -134,9 +137,8 @@ void AdvRevealMapRelease(RevealMap& map) {
 }
 
 void AdvRevealKeyGlyphs(RevealMap& map, const RevealSurface& surface, bool per_glyph) {
+  map.areas.clear();
   if (!map.saved_alpha || !map.keys) return;
-  std::memset(map.saved_alpha, 0, static_cast<size_t>(map.size));
-  std::memset(map.keys, 0, static_cast<size_t>(map.size) * 2);
   const Margins margins = EffectMargins();
   KeyWriter writer(map, surface, per_glyph);
   const GlyphRecord* previous = nullptr;
@@ -162,19 +164,43 @@ void AdvRevealKeyGlyphs(RevealMap& map, const RevealSurface& surface, bool per_g
 
 namespace {
 
-// The whole map, band by band, keys growing left to right and by one stride per band.
+// Whether any of a row's pixels has alpha; one pass the compiler vectorises.
+bool AnyAlpha(const uint32_t* row, int32_t count) {
+  uint32_t any = 0;
+  for (int32_t x = 0; x < count; ++x) any |= row[x];
+  return (any >> 24) != 0;
+}
+
+// The whole map, band by band, keys growing left to right and by one stride per band. A pixel
+// of alpha 0 is neither hidden nor shown, so a band is keyed between the first and the last
+// column where one of its rows has alpha, and a band without any is left out.
 void KeyBlocks(RevealMap& map, const RevealSurface& surface) {
   const Clip clip = ClipFor(map, surface);
+  map.areas.clear();
   const int32_t band = map.band_height > 0 ? map.band_height : std::max(map.rows, 1);
-  int64_t base = 0;
-  for (int32_t y = 0; y < clip.rows; ++y) {
-    if (y > 0 && y % band == 0) base += map.stride;
-    uint32_t* row = surface.pixels + static_cast<size_t>(y) * surface.pitch;
-    const size_t at = static_cast<size_t>(y) * map.stride;
-    for (int32_t x = 0; x < clip.columns; ++x) {
-      map.saved_alpha[at + x] = AlphaOf(row[x]);
-      row[x] = WithAlpha(row[x], 0);
-      map.keys[at + x] = static_cast<uint16_t>(std::min<int64_t>(base + x, 0xFFFF));
+  for (int32_t top = 0; top < clip.rows; top += band) {
+    const int32_t bottom = static_cast<int32_t>(std::min<int64_t>(int64_t{top} + band, clip.rows));
+    int32_t left = clip.columns, right = 0;
+    for (int32_t y = top; y < bottom; ++y) {
+      const uint32_t* row = surface.pixels + static_cast<size_t>(y) * surface.pitch;
+      if (!AnyAlpha(row, clip.columns)) continue;
+      int32_t first = 0, end = clip.columns;
+      while (AlphaOf(row[first]) == 0) ++first;
+      while (AlphaOf(row[end - 1]) == 0) --end;
+      left = std::min(left, first);
+      right = std::max(right, end);
+    }
+    if (left >= right) continue;
+    map.areas.push_back(GlyphRecord{left, top, right, bottom});
+    const int64_t base = int64_t{top / band} * map.stride;
+    for (int32_t y = top; y < bottom; ++y) {
+      uint32_t* row = surface.pixels + static_cast<size_t>(y) * surface.pitch;
+      const size_t at = static_cast<size_t>(y) * map.stride;
+      for (int32_t x = left; x < right; ++x) {
+        map.saved_alpha[at + x] = AlphaOf(row[x]);
+        row[x] = WithAlpha(row[x], 0);
+        map.keys[at + x] = static_cast<uint16_t>(std::min<int64_t>(base + x, 0xFFFF));
+      }
     }
   }
 }
@@ -204,18 +230,22 @@ int AdvRevealApply(YelSprite* sprite, RevealMap& map, int32_t position) {
   const Clip clip = ClipFor(map, surface);
   const int64_t low = std::max<int64_t>(int64_t{position} - kFadeKeys, 0);
   const bool fade = TextLayout().animation_fade != 0;
-  for (int32_t y = 0; y < clip.rows; ++y) {
-    uint32_t* row = surface.pixels + static_cast<size_t>(y) * surface.pitch;
-    const size_t at = static_cast<size_t>(y) * map.stride;
-    for (int32_t x = 0; x < clip.columns; ++x) {
-      const int64_t key = map.keys[at + x];
-      const uint32_t alpha = map.saved_alpha[at + x];
-      if (key < low) {
-        row[x] = WithAlpha(row[x], alpha);
-      } else if (key < position && alpha != 0) {
-        const uint32_t shown =
-            fade ? static_cast<uint32_t>(((low - key + kFadeKeys) * alpha * 4) >> 8) : alpha;
-        row[x] = WithAlpha(row[x], shown);
+  for (const GlyphRecord& area : map.areas) {
+    const int32_t right = std::min(area.right, clip.columns);
+    const int32_t bottom = std::min(area.bottom, clip.rows);
+    for (int32_t y = area.top; y < bottom; ++y) {
+      uint32_t* row = surface.pixels + static_cast<size_t>(y) * surface.pitch;
+      const size_t at = static_cast<size_t>(y) * map.stride;
+      for (int32_t x = area.left; x < right; ++x) {
+        const int64_t key = map.keys[at + x];
+        const uint32_t alpha = map.saved_alpha[at + x];
+        if (key < low) {
+          row[x] = WithAlpha(row[x], alpha);
+        } else if (key < position && alpha != 0) {
+          const uint32_t shown =
+              fade ? static_cast<uint32_t>(((low - key + kFadeKeys) * alpha * 4) >> 8) : alpha;
+          row[x] = WithAlpha(row[x], shown);
+        }
       }
     }
   }

@@ -1,7 +1,8 @@
 // Glyph lists and the reveal map. A laid-out text is drawn whole; the map then saves the alpha
 // of every glyph pixel, makes it transparent and gives it a reveal key in reading order. Moving
 // the reveal position forward gives the pixels whose keys it passed their alpha back, fading in
-// over 64 key units. Main thread, render lock held.
+// over 64 key units. Only the keyed areas are visited, so the cost follows the text, not the
+// sprite's size; pixels outside them keep their alpha. Main thread, render lock held.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,8 @@ struct RevealMap {
   // The key the first new glyph gets while glyphs are already shown: where the shown text's
   // reveal ended, so appended text is revealed from there on.
   int32_t new_key_base = 64;
+  // The rectangles keyed by the last build, cut to the map; the blocks hold nothing elsewhere.
+  std::vector<GlyphRecord> areas;
 };
 
 // Frees the old blocks and allocates blocks for a map of (width rounded up to 4) + 8 columns

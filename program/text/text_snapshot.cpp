@@ -24,8 +24,6 @@
 namespace adv {
 namespace {
 
-constexpr int32_t kNameSpriteWidth = 1024;
-constexpr int32_t kNameSpriteHeight = 64;
 constexpr uint32_t kRestoredAttributes = 0x6000;
 constexpr uint16_t kGroupPadding = 0xFFFF;  // text_init stores the group as a 32-bit -1
 

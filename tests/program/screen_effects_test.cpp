@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "os/picture_codecs.h"
 #include "program/layers/screen_effects.h"
+#include "program/layers/sprite_loader.h"
 #include "program/savedata/snapshot_services.h"
 #include "program/script/script_run.h"
 #include "tests/program/layer_fixture.h"
@@ -222,6 +224,25 @@ TEST_F(ScreenEffects, AFailedSnowLeavesNoParticles) {
   EXPECT_TRUE(m.Logged("スプライトの読み込みに失敗。[NOSUCH]", adv::kLogError));
   EXPECT_EQ(effects().active, 0u);
   EXPECT_EQ(yel::YelGetAllocCount(), base);
+}
+
+// Many sprites of one image: the first load finds the file, the later ones read it again; a file
+// gone since is looked for anew and its absence reported.
+TEST_F(ScreenEffects, RepeatedLoadsReadTheFileTheFirstFound) {
+  ScriptMachine& m = Load("");
+  adv::FoundImage found;
+  YelSprite* first = adv::AdvSpriteLoadAgain(context(), "SNOW", 0, 0, 100, found);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(found.file, "SNOW.png");
+  YelSprite* second = adv::AdvSpriteLoadAgain(context(), "SNOW", 0, 0, 100, found);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(yel::YelSpriteGetHeight(second), 4);
+  std::filesystem::remove(folder_ / "SNOW.png");
+  EXPECT_EQ(adv::AdvSpriteLoadAgain(context(), "SNOW", 0, 0, 100, found), nullptr);
+  EXPECT_EQ(found.row, -1);
+  EXPECT_TRUE(m.Logged("sprite load error [SNOW]", adv::kLogError));
+  yel::YelSpriteRelease(yel::YelRenderGetActive(), first);
+  yel::YelSpriteRelease(yel::YelRenderGetActive(), second);
 }
 
 // A snapshot taken while the snow falls starts it again with the same arguments and new

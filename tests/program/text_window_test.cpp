@@ -359,7 +359,6 @@ TEST_F(TextDrawing, AWideLineRevealsInsideItsTexture) {
   EXPECT_EQ(ShownGlyphs(window), 42);
 }
 
-
 // The sample game, clicked through with auto mode off: every line waits for its click, and at the
 // choice the pointer is put on the second item ("海の道") and the primary mouse button pushed;
 // the script takes that branch and reaches its end.
@@ -438,6 +437,47 @@ TEST_F(TextDrawing, TheSampleGameIsClickedThroughToItsEnd) {
       << "the sea branch was taken";
 }
 
+// The reveal hides and gives back the glyphs' pixels alone: a text sprite painted half
+// transparent keeps that background through the reveal and after it.
+TEST_F(TextDrawing, TheRevealLeavesPixelsOutsideTheGlyphsAlone) {
+  adv::TextLayout().animation_type = 1;  // one key per glyph
+  sprite_ = yel::YelSpriteCreate(render_, 512, 128, 100);
+  yel::YelSpritePaint(sprite_, nullptr, 0x80000000);
+  adv::AdvRevealMapInit(400, 128, 24, 0, map_);
+  const int32_t length = adv::AdvDrawText(context_, sprite_, "\x82\xA0\x82\xA2", nullptr, nullptr,
+                                          400, 128, 24, 0, {0xFFFFFF, 0}, &map_);
+  const adv::GlyphList glyphs = adv::NewGlyphList();
+  ASSERT_EQ(glyphs.size(), 2u);
+  const uint32_t drawn = StrongestPixel(glyphs[1]);
+  ASSERT_EQ(adv::AdvRevealMapBuild(0, sprite_, map_), 1);
+  EXPECT_EQ(StrongestPixel(glyphs[1]) >> 24, 0u);
+  adv::AdvRevealApply(sprite_, map_, 1);  // the first glyph (key 0) shows, the second waits
+  EXPECT_EQ(StrongestPixel(glyphs[1]) >> 24, 0u);
+  EXPECT_EQ(Pixel(300, 100), 0x80000000u);
+  adv::AdvRevealApply(sprite_, map_, length);
+  EXPECT_EQ(StrongestPixel(glyphs[1]), drawn);
+  EXPECT_EQ(Pixel(300, 100), 0x80000000u);
+}
+
+// The block reveal (the default mode): the second line's band waits until the position passes
+// one map stride, the first line's shows before; at the reveal length the second line shows.
+TEST_F(TextDrawing, TheBlockRevealShowsTheLinesBandAfterBand) {
+  ASSERT_TRUE(adv::BlockRevealMode());
+  const adv::GlyphList wide = Draw("\x82\xA0\x82\xA2\x82\xA4", 400);
+  ASSERT_EQ(wide.size(), 3u);
+  const adv::GlyphList g = Draw("\x82\xA0\x82\xA2\x82\xA4", wide[1].left - 1 + 24);
+  ASSERT_EQ(g.size(), 3u);
+  ASSERT_GT(g[2].top, g[0].top);  // the third glyph starts the second line
+  const uint32_t drawn = StrongestPixel(g[2]);
+  ASSERT_EQ(adv::AdvRevealMapBuild(0, sprite_, map_), 1);
+  EXPECT_EQ(StrongestPixel(g[0]) >> 24, 0u);
+  adv::AdvRevealApply(sprite_, map_, map_.stride);
+  EXPECT_GT(StrongestPixel(g[0]) >> 24, 0u);
+  EXPECT_EQ(StrongestPixel(g[2]) >> 24, 0u);
+  adv::AdvRevealApply(sprite_, map_, map_.stride + g[2].right + 64);
+  EXPECT_EQ(StrongestPixel(g[2]), drawn);
+}
+
 // Appended text (text_cat) keeps the glyphs on show and reveals its own from where they ended.
 TEST_F(TextDrawing, AppendedTextRevealsFromWhereTheShownTextEnded) {
   machine_ = std::make_unique<ScriptMachine>(
@@ -461,7 +501,6 @@ TEST_F(TextDrawing, AppendedTextRevealsFromWhereTheShownTextEnded) {
   adv::AdvRevealApply(sprite, window.reveal_map, window.laid_out_length + 64);
   EXPECT_EQ(ShownGlyphs(window), 3);
 }
-
 
 // The sample game saved at a line and loaded again: the save point of the second line holds the
 // window with the first line on it; the load brings the window back as it was, the first line

@@ -23,7 +23,7 @@ using test::ScriptMachine;
 
 constexpr int32_t kUntouched = 0x5A5A5A5A;
 
-void SetString(adv::AdvContext& context, int n, const char* text) {
+void SetWindowTestString(adv::AdvContext& context, int n, const char* text) {
   auto& variable = context.values.string_variables[static_cast<size_t>(n)];
   variable.fill(0);
   std::strncpy(variable.data(), text, variable.size() - 1);
@@ -201,7 +201,7 @@ TEST(SystemGroup, CursorWithoutANameIsTheSystemArrow) {
   for (const auto& [image, line] : cases) {
     ScriptMachine machine(std::string("cmd set_cursor(") + image + ", 1, 2)\n");
     ASSERT_TRUE(machine.loaded());
-    SetString(machine.context(), 3, "");
+    SetWindowTestString(machine.context(), 3, "");
     machine.Run();
     EXPECT_TRUE(machine.Logged(line, adv::kLogTrace)) << image;
     EXPECT_EQ(machine.CountLogged("set_cursor"), 1) << image;
