@@ -31,9 +31,6 @@ struct RevealMap {
   int32_t band_height = 0;  // rows per band of the block reveal
   int32_t line_pitch = 0;
   int32_t size = 0;  // stride x rows
-  // The key the first new glyph gets while glyphs are already shown: where the shown text's
-  // reveal ended, so appended text is revealed from there on.
-  int32_t new_key_base = 64;
 };
 
 // Frees the old blocks and allocates blocks for a map of (width rounded up to 4) + 8 columns
