@@ -1,6 +1,7 @@
 #include "program/buttons/button_children.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "program/buttons/button_manager.h"
 #include "program/layers/graphic_slots.h"
@@ -46,9 +47,9 @@ int32_t ButtonSliderSnap(int32_t maximum, int32_t value) {
   const int32_t step = std::max(maximum, 100) / 100;
   const int32_t rest = value % step;
   if (value == maximum || rest == 0) return value;
-  // Up to the next step; the last stretch below the maximum ends at the maximum itself.
-  return static_cast<int32_t>(
-      std::min<int64_t>(maximum, static_cast<int64_t>(value) + (step - rest)));
+  // The rest is added once more (which may pass the maximum); only a sum past the 32-bit range
+  // stops at its top.
+  return static_cast<int32_t>(std::min<int64_t>(INT32_MAX, static_cast<int64_t>(value) + rest));
 }
 
 }  // namespace adv

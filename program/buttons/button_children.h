@@ -12,9 +12,8 @@ namespace adv {
 // outside the table, and group 15's buttons 119-127, are refused with a level-0 log: false.
 bool AdvButtonSetChild(int32_t group, int32_t parent, int32_t child, int32_t x, int32_t y);
 
-// A slider value 0..maximum snapped up onto the slider's steps: one step is a hundredth of the
-// maximum (of at least 100), and a value between two steps goes to the higher one, never past
-// the maximum.
+// A slider value 0..maximum moved by its step: one step is a hundredth of the maximum (of at
+// least 100); a value off the steps (other than the maximum) gets its rest added once more.
 int32_t ButtonSliderSnap(int32_t maximum, int32_t value);
 
 }  // namespace adv

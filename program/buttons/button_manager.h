@@ -40,8 +40,9 @@ void AdvButtonLeave(AdvContext& context, int32_t group);
 bool AdvButtonUpdateFrame(AdvContext& context);
 
 // A free group comes into use with its hover and decide sounds (file arguments; 0 or the empty
-// reference: none). A sound whose name is empty is not kept, and one that does not load leaves
-// the group without that sound.
+// reference: none). A sound whose name is empty is not kept: kept, it would make every later
+// restore of the buttons stop at this group, so a load would lose them. One that does not load
+// is kept without its channel.
 void AdvButtonGroupInit(AdvContext& context, int32_t group, uint32_t hover_sound,
                         uint32_t decide_sound);
 

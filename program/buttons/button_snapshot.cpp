@@ -220,11 +220,18 @@ bool AdvButtonRead(SnapshotReader& in, SavedButtons& saved) {
   return in.ok();
 }
 
-void AdvButtonLoad(AdvContext& context, const SavedButtons& saved) {
+int AdvButtonLoad(AdvContext& context, const SavedButtons& saved) {
   for (int32_t g = 0; g < kSavedButtonGroupCount; ++g) {
     const SavedButtonGroup& group = saved[g];
     if (!group.in_use) continue;
     AdvButtonGroupInit(context, g, group.hover_sound, group.decide_sound);
+    const ButtonGroup& made = context.buttons.groups[g];
+    if ((group.hover_sound != 0 && made.hover_channel == 0) ||
+        (group.decide_sound != 0 && made.decide_channel == 0)) {
+      // A group sound that no longer loads ends the restore of the buttons here.
+      AdvButtonGroupUnload(context, g);
+      return 0;
+    }
     context.buttons.groups[g].special = group.special;
     for (const SavedButton& button : group.buttons) {
       if (!ButtonIndexValid(g, button.index)) continue;
@@ -234,6 +241,7 @@ void AdvButtonLoad(AdvContext& context, const SavedButtons& saved) {
     }
   }
   context.buttons.input_block = InputBlock{};
+  return 1;
 }
 
 }  // namespace adv

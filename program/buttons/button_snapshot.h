@@ -50,8 +50,9 @@ void SetSlotState(GraphicSlot& slot, const std::array<uint8_t, kSlotStateSize>& 
 void AdvButtonSave(const AdvContext& context, SnapshotWriter& out);
 // Reads the whole block whatever it holds; false only for an image too short.
 bool AdvButtonRead(SnapshotReader& in, SavedButtons& saved);
-// Rebuilds groups 0-3 on a reset scene. A sound or an image that does not load is logged and
-// left out; the rest of the groups still come back. The input pause ends.
-void AdvButtonLoad(AdvContext& context, const SavedButtons& saved);
+// Rebuilds groups 0-3 on a reset scene; 1 when all came back, and the input pause ends. A button
+// image that does not load is logged and left out. A group sound that does not load ends the
+// restore of the buttons at that group (it and the later groups stay empty): 0.
+int AdvButtonLoad(AdvContext& context, const SavedButtons& saved);
 
 }  // namespace adv

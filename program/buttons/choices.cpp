@@ -176,11 +176,11 @@ void MoveKeySelection(AdvContext& context, uint32_t keys) {
                        static_cast<int32_t>(info.y) + info.cell_height / 2);
 }
 
-// The decision: the script goes on at the item's label, or after the block when it has none.
-void Decide(AdvContext& context, int32_t index, uint32_t after_block) {
+// The decision: the script goes on at the item's label (label 0 is the code's first offset).
+void Decide(AdvContext& context, int32_t index) {
   SelectState& select = context.select;
   const ChoiceItem& item = select.items[index];
-  context.script.pc = item.label != 0 ? context.script.origin + item.label : after_block;
+  context.script.pc = context.script.origin + item.label;
   AdvDebugPrint(kLogSelection, "SELECT[%s]", item.text.data());
   ReleaseChoiceSprites(context);
   context.text_window.auto_word = 0;
@@ -193,7 +193,7 @@ void Decide(AdvContext& context, int32_t index, uint32_t after_block) {
 }
 
 // The pointer over the items: 0, index + 1 for the hovered item, or that OR 0x200 once decided.
-uint32_t PointerPass(AdvContext& context, uint32_t after_block) {
+uint32_t PointerPass(AdvContext& context) {
   SelectState& select = context.select;
   const int32_t mouse_x = yel::YelInputGetMouseX(), mouse_y = yel::YelInputGetMouseY();
   uint32_t value = 0;
@@ -211,7 +211,7 @@ uint32_t PointerPass(AdvContext& context, uint32_t after_block) {
     const uint32_t keys =
         context.buttons.input_mode ? yel::YelInputGetKeyPull() : yel::YelInputGetKeyPush();
     if (keys & kDecideKeys) {
-      Decide(context, i, after_block);
+      Decide(context, i);
       return (static_cast<uint32_t>(i) + 1) | kChoiceDecided;
     }
     value = static_cast<uint32_t>(i) + 1;
@@ -270,7 +270,6 @@ int AdvSelectBuild(AdvContext& context) {
 int AdvSelectFrame(AdvContext& context) {
   const uint32_t keys = yel::YelInputGetKeyPush();
   DisableSystemButtons(context);
-  const uint32_t after_block = context.script.pc;
   if (!ForcedSkipRunning(context)) context.script.pc -= kCommandCallSize;
   context.script.stop = 1;
   SelectState& select = context.select;
@@ -283,7 +282,7 @@ int AdvSelectFrame(AdvContext& context) {
     MoveKeySelection(context, keys);
     return 1;
   }
-  RunHooks(context, PointerPass(context, after_block));
+  RunHooks(context, PointerPass(context));
   return 1;
 }
 

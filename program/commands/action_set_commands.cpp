@@ -253,10 +253,10 @@ bool SlotMoves(const ActionManager& actions, uint32_t slot) {
   return false;
 }
 
-// A number that names no slot asks about no slot: sections aimed at none do not answer it.
+// A number that names no slot converts to -1, the slot word of sections aimed at none.
 int CmdIsActionLayerMove(AdvContext& context) {
   const int32_t slot = AdvImageNoToSlot(static_cast<uint32_t>(PopArg(context)));
-  const bool moves = slot >= 0 && SlotMoves(context.actions, static_cast<uint32_t>(slot));
+  const bool moves = SlotMoves(context.actions, static_cast<uint32_t>(slot));
   SetCommandResult(context, moves ? 1 : 0);
   return 1;
 }

@@ -87,7 +87,8 @@ int CmdBgmSetAutoVolume(AdvContext& context) {
   SoundState& state = context.sound;
   state.auto_volume.enable = enable;
   state.auto_volume.level = level;
-  // Ducking off brings the BGM back to its volume, still muted when it was muted.
+  // Ducking off brings the BGM back to its volume, still muted when it was muted: the volume
+  // alone would make music the player muted audible.
   if (enable == 0) AdvBgmTypeVolumeApply(state);
   AdvDebugPrint(kLogTrace, "bgm_set_auto_volume %d, %d", enable, level);
   return 1;
@@ -100,7 +101,8 @@ int CmdBgmPause(AdvContext& context) {
   SoundState& state = context.sound;
   if (ch == -1) {
     // A piece still playing on channel 1 (the old one of a cross-fade) goes for good: its whole
-    // record is emptied, so a save made now does not bring it back.
+    // record is emptied, not its handle alone, or a save made now would play the released piece
+    // again after the load.
     BgmChannel& second = state.bgm[1];
     if (second.handle != 0 && yel::YelSoundPlayIs(second.handle)) {
       yel::YelSoundRelease(second.handle);

@@ -287,11 +287,12 @@ int CmdBtnGetWh(AdvContext& context) {
 }
 
 // The thumb follows the pointer along one axis, from its base position up to `maximum`, the
-// thumb's cell centred on the pointer. Outside the window the thumb stays where it is.
+// thumb's cell centred on the pointer; the result is that place before the step flag moves the
+// thumb onto its step. Outside the window the thumb stays where it is.
 int CmdBtnSlideGet(AdvContext& context) {
   const auto [group, index, maximum, axis, step] = PopArgs<5>(context);
   if (!ButtonOverChecked(group, index, "btn_slide_get  %d, %d over ID",
-                   "btn_slide_get  %d, %d over NO")) {
+                         "btn_slide_get  %d, %d over NO")) {
     return 1;
   }
   const ButtonRecord* record = ButtonFind(context, group, index);
@@ -306,18 +307,18 @@ int CmdBtnSlideGet(AdvContext& context) {
   yel::YelSpriteGetInfo(slot.sprite, &info);
   const int32_t half = (axis == 0 ? info.cell_width : info.cell_height) >> 1;
   const int64_t along = static_cast<int64_t>(mouse) - half - slot.position[axis];
-  int32_t value = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(along, maximum)));
-  if (axis == 1 && step) value = ButtonSliderSnap(maximum, value);
-  slot.offset_position[axis] = value;
-  slot.offset_float_position[axis] = static_cast<float>(value);
+  const auto value = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(along, maximum)));
   SetCommandResult(context, value);
+  const int32_t placed = axis == 1 && step ? ButtonSliderSnap(maximum, value) : value;
+  slot.offset_position[axis] = placed;
+  slot.offset_float_position[axis] = static_cast<float>(placed);
   return 1;
 }
 
 int CmdBtnSlideSet(AdvContext& context) {
   const auto [group, index, percent, axis, range] = PopArgs<5>(context);
   if (!ButtonOverChecked(group, index, "btn_slide_set  %d, %d over ID",
-                   "btn_slide_set  %d, %d over NO")) {
+                         "btn_slide_set  %d, %d over NO")) {
     return 1;
   }
   const ButtonRecord* record = ButtonFind(context, group, index);
@@ -333,7 +334,7 @@ int CmdBtnSlideSet(AdvContext& context) {
 int CmdBtnSlideBegin(AdvContext& context) {
   const auto [group, index] = PopArgs<2>(context);
   if (!ButtonOverChecked(group, index, "btn_slide_begin  %d, %d over ID",
-                   "btn_slide_begin  %d, %d over NO")) {
+                         "btn_slide_begin  %d, %d over NO")) {
     return 1;
   }
   context.buttons.groups[group].slide_released = !PrimaryHeld() || PrimaryReleased() ? 1 : 0;
@@ -345,7 +346,7 @@ int CmdBtnSlideBegin(AdvContext& context) {
 int CmdBtnSlideEnd(AdvContext& context) {
   const auto [group, index] = PopArgs<2>(context);
   if (!ButtonOverChecked(group, index, "btn_slide_end  %d, %d over ID",
-                   "btn_slide_end  %d, %d over NO")) {
+                         "btn_slide_end  %d, %d over NO")) {
     return 1;
   }
   ButtonGroup& owner = context.buttons.groups[group];
@@ -404,7 +405,7 @@ int CmdBtnSetAnim(AdvContext& context) {
   AdvDebugPrint(kLogTrace, "btn_set_anim %d, %d, %s, %d", group, index,
                 reinterpret_cast<const char*>(name), deferred);
   if (!ButtonOverChecked(group, index, "***btn_set_anim %d, %d, %d, %d over ID",
-                   "***btn_set_anim %d, %d, %d, %d over NO", file, deferred)) {
+                         "***btn_set_anim %d, %d, %d, %d over NO", file, deferred)) {
     return 1;
   }
   ButtonRecord* record = ButtonFind(context, group, index);
@@ -428,7 +429,7 @@ int CmdBtnAnimClear(AdvContext& context) {
   const auto [group, index] = PopArgs<2>(context);
   AdvDebugPrint(kLogTrace, "btn_anim_clear %d, %d", group, index);
   if (!ButtonOverChecked(group, index, "***btn_anim_clear %d, %d over ID",
-                   "***btn_anim_clear %d, %d over NO")) {
+                         "***btn_anim_clear %d, %d over NO")) {
     return 1;
   }
   if (const ButtonRecord* record = ButtonFind(context, group, index)) {

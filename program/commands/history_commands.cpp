@@ -43,8 +43,10 @@ uint32_t LoadSound(AdvContext& context, uint32_t file) {
   return AdvSoundLoad(context, name.data(), kSoundTypeSystem, nullptr);
 }
 
+// Any of the 128 entries is read, an empty one past the count too; an index outside them would
+// read past the store.
 bool EntryValid(AdvContext& context, int32_t index, const char* command) {
-  if (index >= 0 && index < context.history.count && index < kHistoryEntryCount) return true;
+  if (index >= 0 && index < kHistoryEntryCount) return true;
   AdvDebugPrint(kLogError, "%s : no history line %d (%d lines)", command, index,
                 context.history.count);
   return false;

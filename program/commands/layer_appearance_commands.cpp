@@ -51,11 +51,13 @@ void ApplyFilter(AdvContext& context, LayerRecord& record, int32_t filter) {
   if (!record.slot) return;
   const int32_t option = kFilterOptions[filter];
   AdvLayerSetOption(context, record.slot->sprite, option);
-  // Filter 0 puts the original pixels back: every filter bit goes, the layer's other flags stay.
+  // Filter 0 resets the whole flag word (lock, shake, movie, child links go too). Only a load
+  // still running keeps its mark: without it the layer's next release would not forget the load,
+  // and the loaded sprite would land in whatever slot the layer holds by then.
   if (option != 0) {
     record.flags |= 1u << filter;
   } else {
-    record.flags &= ~kLayerFilterBits;
+    record.flags &= kLayerLoadPending;
   }
 }
 
@@ -262,6 +264,7 @@ constexpr CommandSlot kLayerAppearanceSlots[] = {
 
 }  // namespace
 
-const CommandSlotList kLayerAppearanceCommandSlots = {kLayerAppearanceSlots, std::size(kLayerAppearanceSlots)};
+const CommandSlotList kLayerAppearanceCommandSlots = {kLayerAppearanceSlots,
+                                                      std::size(kLayerAppearanceSlots)};
 
 }  // namespace adv

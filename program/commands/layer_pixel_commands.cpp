@@ -47,8 +47,14 @@ class HeldPixels {
   uint32_t* pixels() const { return pixels_; }
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
+  // The pixels seen as h rows of w pixels from the first one, rows w pixels apart whatever the
+  // image's own width. Only rows that fit wholly into the image's pixels are given; a row longer
+  // than the whole image is cut to it and is the only one.
   PixelArea Area(int32_t w, int32_t h) const {
-    return {pixels_, width_, std::min(w, width_), std::min(h, height_)};
+    if (w <= 0 || h <= 0) return {};
+    const int64_t count = int64_t{width_} * height_;
+    if (w > count) return {pixels_, w, static_cast<int32_t>(count), 1};
+    return {pixels_, w, w, static_cast<int32_t>(std::min<int64_t>(h, count / w))};
   }
 
  private:
@@ -298,8 +304,9 @@ int CmdSpUpdateArgb(AdvContext& context) {
   return 1;
 }
 
-// The source area (sw x sh from its first pixel) scaled onto the destination from its first
-// pixel, each cut to its image; a size of 0 or less changes nothing.
+// The source area (sw x sh from its first pixel, rows sw pixels apart) scaled onto the
+// destination from its first pixel, rows dw pixels apart; each is cut to the rows its image
+// holds, and a size of 0 or less changes nothing.
 void Stretch(const HeldPixels& to, int32_t dw, int32_t dh, const HeldPixels& from, int32_t sw,
              int32_t sh, int32_t mode) {
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;

@@ -23,17 +23,15 @@ bool ReadWordAt(const os::ReadOnlyFile& file, uint64_t offset, uint32_t* word) {
   return true;
 }
 
-// UserMemory cell `index` of an image: it follows the thumbnail whose byte count the file itself
-// records.
-bool ReadUserMemoryCell(const os::ReadOnlyFile& file, int32_t index, int32_t* value) {
-  uint32_t thumbnail = 0;
+// UserMemory cell `index` of an image, found after a thumbnail of the current thumbnail byte
+// count (an image written with another size is read at that place all the same). False when the
+// word lies outside the file.
+bool ReadUserMemoryCell(const AdvContext& context, const os::ReadOnlyFile& file, int32_t index,
+                        int32_t* value) {
+  const int64_t offset = int64_t{kImageThumbnailOffset} +
+                         static_cast<int64_t>(context.save.thumbnail.size()) + 4 * int64_t{index};
   uint32_t word = 0;
-  if (index < 0 || index >= kUserMemoryCells ||
-      !ReadWordAt(file, kImageThumbnailBytesOffset, &thumbnail) ||
-      thumbnail > kSnapshotBufferSize ||
-      !ReadWordAt(file, uint64_t{kImageThumbnailOffset} + thumbnail + 4u * index, &word)) {
-    return false;
-  }
+  if (offset < 0 || !ReadWordAt(file, static_cast<uint64_t>(offset), &word)) return false;
   *value = static_cast<int32_t>(word);
   return true;
 }
@@ -83,7 +81,7 @@ int CmdSaveGetUserMemory(AdvContext& context) {
   const auto [slot, index] = PopArgs<2>(context);
   std::unique_ptr<os::ReadOnlyFile> file = OpenSlotFile(slot);
   int32_t value = 0;
-  if (!file || !ReadUserMemoryCell(*file, index, &value)) {
+  if (!file || !ReadUserMemoryCell(context, *file, index, &value)) {
     if (file) AdvDebugPrint(kLogTrace, "open error SaveFileNo(%d)", slot);
     return 1;
   }
@@ -103,7 +101,7 @@ int CmdHistSaveGetUserMemory(AdvContext& context) {
   }
   std::unique_ptr<os::ReadOnlyFile> file = os::ReadOnlyFile::Open(disk);
   int32_t value = 0;
-  if (!file || !ReadUserMemoryCell(*file, index, &value)) {
+  if (!file || !ReadUserMemoryCell(context, *file, index, &value)) {
     AdvDebugPrint(kLogTrace, "open error SaveFileNo(%d)", counter);
     return 1;
   }

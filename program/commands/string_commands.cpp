@@ -161,15 +161,11 @@ int CmdSubstr(AdvContext& context) {
   return 1;
 }
 
-// ASCII capitals to small letters, one character at a time: the second byte of a double-byte
-// character is never changed, so two different characters never compare equal.
+// ASCII capitals to small letters, byte by byte: the second byte of a double-byte character is
+// lowered too when it is one, as scripts compare with that rule.
 std::string LowerAscii(std::string text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (IsHighBitLead(text[i])) {
-      ++i;
-    } else if (text[i] >= 'A' && text[i] <= 'Z') {
-      text[i] = static_cast<char>(text[i] - 'A' + 'a');
-    }
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return text;
 }

@@ -246,15 +246,11 @@ int CmdAppExec(AdvContext& context) {
 
 // ---- Texts ---------------------------------------------------------------------------------
 
-// ASCII capitals become small letters; a byte of 0x80 or above starts a double-byte character,
-// whose second byte is left as it is (lowering it would make different characters equal).
+// Every byte that is an ASCII capital becomes a small letter, the second byte of a double-byte
+// character too: scripts compare with that rule (so "ア" and "ヂ" compare equal).
 void LowerCaseText(uint8_t* text, size_t size) {
   for (size_t i = 0; i < size && text[i]; ++i) {
-    if (text[i] >= 0x80) {
-      if (i + 1 < size && text[i + 1]) ++i;
-    } else if (text[i] >= 'A' && text[i] <= 'Z') {
-      text[i] = static_cast<uint8_t>(text[i] - 'A' + 'a');
-    }
+    if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<uint8_t>(text[i] - 'A' + 'a');
   }
 }
 

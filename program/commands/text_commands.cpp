@@ -92,6 +92,11 @@ int CmdTextInitEx(AdvContext& context) {
 
 int CmdTextUninit(AdvContext& context) {
   if (!Initialised(context, "text_uninit")) return 0;
+  // The icons' sprites go with the display queue's next run, so they stay on screen until then.
+  for (TextIcon& icon : context.text_window.icons) {
+    AdvGraphicSlotFree(context, icon.slot);
+    icon.slot = nullptr;
+  }
   AdvTextWindowRelease(context);
   return 1;
 }
@@ -224,7 +229,8 @@ int CmdTextSetIcon(AdvContext& context) {
   char name[32] = {};
   icon.slot = LoadWindowImage(context, static_cast<uint32_t>(a[1]), a[0] + 1, a[2], a[3], 0, 0,
                               kIconPriorityBase - (a[0] + 1), name);
-  if (icon.slot) icon.animation = yel::YelAnimation(icon.slot->sprite, 1, kIconFrameMs);
+  if (!icon.slot) return 0;
+  icon.animation = yel::YelAnimation(icon.slot->sprite, 1, kIconFrameMs);
   AdvDebugPrint(kLogTrace, "text_set_icon %d, %s, %d, %d", a[0], name, a[2], a[3]);
   return 1;
 }
@@ -240,8 +246,9 @@ int CmdTextSetBase(AdvContext& context) {
   window.base_slot =
       LoadWindowImage(context, static_cast<uint32_t>(a[0]), 0, a[1], a[2], system.game_width,
                       system.game_height, kIconPriorityBase, name);
+  if (!window.base_slot) return 0;
   if (a[3] == 1 && context.task_data) context.task_data->system.settings.text_base = a[0];
-  if (window.base_slot) AdvAnimStart(window.base_slot->animation_id);
+  AdvAnimStart(window.base_slot->animation_id);
   AdvDebugPrint(kLogTrace, "text_set_base %s, %d, %d, %d", name, a[1], a[2], a[3]);
   return 1;
 }

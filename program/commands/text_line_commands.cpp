@@ -138,7 +138,7 @@ int RunLine(AdvContext& context, const LineRules& command) {
   TextWindow& window = context.text_window;
   if (!StoreLine(context, window, command, args)) return 1;
   const bool appends = command.variant == kAppend;
-  AdvTextLineBegin(context, window, command.recorded, appends);
+  AdvTextLineBegin(context, window, command.recorded);
   AdvTextLayoutName(context, window, window.name_operand);
   const int32_t before = window.laid_out_length;
   if (appends) {

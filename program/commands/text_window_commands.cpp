@@ -90,6 +90,7 @@ int CmdTextTimeCheckBegin(AdvContext& context) {
   TextWindow& window = context.text_window;
   // A second begin ends the first task: its handle would be lost with its sprite on screen.
   AdvTextTimeCheckEnd(window);
+  ShownGlyphList().clear();
   std::array<uint8_t, kTimedTextBytes + 4> record{};
   AdvGetString(context, record.data(), record.size(), static_cast<uint32_t>(a[0]));
   record.back() = 0;

@@ -19,7 +19,9 @@ namespace adv {
 namespace {
 
 enum class Curve { kLinear, kSine, kDecelerate, kAccelerate, kEased };
-enum class Target { kPosition, kGridX, kRotation, kScale, kAlpha };
+// kAnimationScale: the scale of the per-frame animation part (where the .ani effects add theirs);
+// kScale: the scale of the per-frame action part.
+enum class Target { kPosition, kGridX, kRotation, kScale, kAnimationScale, kAlpha };
 
 // How one kind reads its section and what it changes.
 struct TweenRow {
@@ -148,8 +150,12 @@ void Tick(AdvContext& context, void* state, uint32_t now) {
       part.position[0] += Reached(s, 0, p);
       break;
     case Target::kScale:
-      for (float& scale : part.scale) scale += static_cast<float>(s.change[0]) * p / 100.0f;
+    case Target::kAnimationScale: {
+      SlotFramePart& scaled =
+          s.row->target == Target::kAnimationScale ? slot->frame.animation : part;
+      for (float& scale : scaled.scale) scale += static_cast<float>(s.change[0]) * p / 100.0f;
       break;
+    }
     case Target::kAlpha:
       part.colour[0] =
           static_cast<int16_t>(part.colour[0] + TruncToInt(static_cast<float>(s.change[0]) * p));
@@ -170,7 +176,7 @@ SlotSettledGroup Settled(const TweenState& s, uint32_t stop, uint32_t now) {
       whole[axis] = stop ? Reached(s, axis, p) : s.change[axis];
       fine[axis] = stop ? ReachedFloat(s, axis, p) : s.float_change[axis];
     }
-  } else if (target == Target::kScale) {
+  } else if (target == Target::kScale || target == Target::kAnimationScale) {
     change.scale = stop ? static_cast<float>(s.change[0]) * p / 100.0f
                         : static_cast<float>(s.change[0]) / 100.0f;
   } else {
@@ -211,6 +217,7 @@ void Skip(const TweenRow& row, const ActionSection& section, SettledChanges& set
       break;
     }
     case Target::kScale:
+    case Target::kAnimationScale:
       change.scale =
           static_cast<float>(static_cast<int32_t>(section.parameters[row.first_change])) / 100.0f;
       break;
@@ -247,8 +254,8 @@ constexpr TweenRow kRotate{
     Curve::kLinear, Target::kRotation, 1, 3, -1, false, "ActionRotateのレイヤーがない"};
 constexpr TweenRow kRotateEx{
     Curve::kEased, Target::kRotation, 2, 3, 1, true, "ActionRotateExのレイヤーがない"};
-constexpr TweenRow kScale{
-    Curve::kLinear, Target::kScale, 1, 1, -1, false, "ActionScaleのレイヤーがない"};
+constexpr TweenRow kScale{Curve::kLinear, Target::kAnimationScale,      1, 1, -1,
+                          false,          "ActionScaleのレイヤーがない"};
 constexpr TweenRow kScaleEx{
     Curve::kEased, Target::kScale, 2, 1, 1, false, "ActionScaleExのレイヤーがない"};
 constexpr TweenRow kAlpha{Curve::kLinear, Target::kAlpha, 1, 1, -1, false, nullptr};

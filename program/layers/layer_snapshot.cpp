@@ -173,14 +173,13 @@ bool Terminated(const std::array<char, 32>& name) {
   return std::memchr(name.data(), 0, name.size()) != nullptr;
 }
 
-// Kept empty: there is no sprite state to keep, or a transition is clearing the layer. A sprite
-// whose state cannot be read is kept empty too, rather than with a record the platform never
-// filled.
+// Kept empty: the layer has no slot, or a transition is clearing it. A slot whose image did not
+// load is kept with all its settings; its sprite information stays zero.
 bool KeptLayer(const LayerRecord& record, YelSpriteInfo& info) {
   const GraphicSlot* slot = record.slot;
-  if (!slot || !slot->sprite) return false;
-  if (record.transition_state == kTransitionClearAtEnd) return false;
-  return yel::YelSpriteGetInfo(slot->sprite, &info) != 0;
+  if (!slot || record.transition_state == kTransitionClearAtEnd) return false;
+  if (slot->sprite) yel::YelSpriteGetInfo(slot->sprite, &info);
+  return true;
 }
 
 // Image word 0 is file 0 of "File.dat", but in the block it would read as an empty layer: such a
@@ -286,11 +285,11 @@ void LoadLayerImage(AdvContext& context, const SavedLayer& saved) {
   char load[kGraphicDatNameSize + 1] = {};
   std::memcpy(load, name, sizeof load);
   GraphicDatRecord found;
+  // The image is shown with the index's record when the name is listed there; the kept copy
+  // serves only a name the index does not list.
   if (AdvGraphicDatFind(name, &found)) {
     std::memcpy(load, found.file_name.data(), kGraphicDatNameSize);
-    // The record the image is shown with: the kept copy (which carries an animation that
-    // sp_set_anime bound), else the index's.
-    if (slot->record.flags == 0) slot->record = found;
+    slot->record = found;
   }
   YelSprite* sprite = AdvSpriteLoadUnlocked(context, load, saved.info.image_width,
                                             saved.info.image_height, saved.info.priority);

@@ -55,10 +55,10 @@ struct SavedLayers {
   std::vector<SavedLayer> layers;  // in layer order
 };
 
-// Writes the block. A layer is kept empty when it has no slot, when its slot holds no sprite (a
-// missing image, a pending background load: there is no sprite state to keep) or while a
-// transition clears it. A layer of file 0 is kept under its file's name, since image word 0
-// marks an empty layer.
+// Writes the block. A layer is kept empty when it has no slot or while a transition clears it; a
+// slot without a sprite (a missing image, a pending background load) is kept with zero sprite
+// information. A layer of file 0 is kept under its file's name, since image word 0 marks an
+// empty layer.
 void AdvGraphicSave(const AdvContext& context, SnapshotWriter& out);
 // The text items of one layer.
 void AdvLayerExSave(const LayerRecord& record, SnapshotWriter& out);

@@ -29,7 +29,8 @@ int32_t PlatformChannel(uint32_t handle) {
 
 // Records that were started and whose platform channel is no longer in use are emptied. The
 // channel is the one the record's own handle names: a piece started on platform channel 1 may
-// live in record 0.
+// live in record 0, and testing platform channel 0 for it would empty the record of a piece that
+// still plays, which no command could stop or fade any more.
 void ForgetFinishedRecords(SoundState& state) {
   for (BgmChannel& channel : state.bgm) {
     if (channel.flags & kBgmNoRestart) continue;

@@ -131,8 +131,8 @@ int32_t SoundChannelToPlatformChannel(const SoundState& state, int32_t type, int
     AdvDebugPrint(kLogError, "error sound_ch_to_yel_ch over ch, type=%d, ch=%d", type, channel);
     return -1;
   }
-  // The channel's index within its platform group: type 5 has 64 of them.
-  return handle >= kFirstPlatformHandle ? static_cast<int32_t>(handle & 0x0FFFFFFF) : -1;
+  // The low four bits of the handle: a channel of type 5 (64 of them) is given modulo 16.
+  return handle >= kFirstPlatformHandle ? static_cast<int32_t>(handle & 0xF) : -1;
 }
 
 }  // namespace adv

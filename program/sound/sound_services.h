@@ -38,7 +38,8 @@ void AdvBgmUpdate(SoundState& state);
 void AdvSeReleaseAll(AdvContext& context);
 void AdvBgmReleaseAll(AdvContext& context);
 
-// The platform channel of a script channel: type 1 voice (0-8), 2 background voice (0-7),
+// The platform channel of a script channel, as the low four bits of its handle (a channel of the
+// 64 of type 5 is given modulo 16): type 1 voice (0-8), 2 background voice (0-7),
 // 3 BGM (0-1), 4 sound effect (0-15). -1 for an empty channel, a channel beyond the family
 // (logged) or another type; 0 for a negative channel (logged).
 int32_t SoundChannelToPlatformChannel(const SoundState& state, int32_t type, int32_t channel);

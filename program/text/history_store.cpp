@@ -37,9 +37,13 @@ void Commit(HistoryBlock& history, uint32_t script_point, int32_t file_number) {
 }  // namespace
 
 size_t HistoryCutLength(const char* field, size_t length) {
+  // Only 0x80-0x9F and 0xE0-0xEF start a pair here; 0xF0-0xFF stand alone.
+  const auto starts_pair = [](uint8_t byte) {
+    return (byte >= 0x80 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xEF);
+  };
   size_t at = 0;
   while (at < length) {
-    if (!IsCp932LeadByte(static_cast<uint8_t>(field[at]))) {
+    if (!starts_pair(static_cast<uint8_t>(field[at]))) {
       ++at;
       continue;
     }

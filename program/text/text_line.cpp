@@ -90,8 +90,8 @@ bool AdvTextWindowReady(AdvContext& context, const char* name) {
   return false;
 }
 
-void AdvTextLineBegin(AdvContext& context, TextWindow& window, bool recorded, bool appends) {
-  if (!appends) window.line.text.fill(0);
+void AdvTextLineBegin(AdvContext& context, TextWindow& window, bool recorded) {
+  window.line.text.fill(0);
   yel::YelFontGetColor(&window.saved_colours[0], &window.saved_colours[1]);
   window.colours = window.saved_colours;
   if (recorded) {

@@ -13,10 +13,10 @@ struct TextWindow;
 // False, logging "text initialize error : %s" with the command's name, before text_init.
 bool AdvTextWindowReady(AdvContext& context, const char* name);
 
-// The line's text emptied (unless the line `appends` to it) and the font's colours taken; a
-// recorded line opens a new history entry, a line that is not recorded switches recording off
-// until AdvTextLineAfterTime.
-void AdvTextLineBegin(AdvContext& context, TextWindow& window, bool recorded, bool appends = false);
+// The line's text emptied (an appended line then holds only its own text) and the font's colours
+// taken; a recorded line opens a new history entry, a line that is not recorded switches recording
+// off until AdvTextLineAfterTime.
+void AdvTextLineBegin(AdvContext& context, TextWindow& window, bool recorded);
 // A recorded line: its history entry committed and its text made the save text. The colours
 // come back in either case.
 void AdvTextLineCommit(AdvContext& context, TextWindow& window, bool recorded);

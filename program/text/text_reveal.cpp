@@ -152,7 +152,8 @@ void AdvRevealKeyGlyphs(RevealMap& map, const RevealSurface& surface, bool per_g
     previous = &glyph;
   }
   const GlyphList& fresh = NewGlyphList();
-  int64_t key = ShownGlyphList().empty() ? 0 : map.new_key_base;
+  // Glyphs already shown keep key 0; new ones follow one fade length later.
+  int64_t key = ShownGlyphList().empty() ? 0 : kFadeKeys;
   for (size_t i = 0; i < fresh.size(); ++i) {
     GlyphRecord r = adjust(fresh[i]);
     if (i + 1 == fresh.size() || StartsLine(fresh[i + 1], &fresh[i])) r.right += margins.right;

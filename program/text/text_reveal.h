@@ -32,9 +32,6 @@ struct RevealMap {
   int32_t band_height = 0;  // rows per band of the block reveal
   int32_t line_pitch = 0;
   int32_t size = 0;  // stride x rows
-  // The key the first new glyph gets while glyphs are already shown: where the shown text's
-  // reveal ended, so appended text is revealed from there on.
-  int32_t new_key_base = 64;
   // The rectangles keyed by the last build, cut to the map; the blocks hold nothing elsewhere.
   std::vector<GlyphRecord> areas;
 };

@@ -219,7 +219,6 @@ void AdvTextLayoutLine(AdvContext& context, TextWindow& window, uint32_t operand
   window.cursor_x = 0;
   window.cursor_y = 0;
   window.reveal_head_start = 0;
-  window.reveal_map.new_key_base = 64;
   window.laid_out_length =
       AdvDrawText(context, SpriteOf(window.text_slot), window.line.text.data(), &window.cursor_x,
                   &window.cursor_y, window.text_width, window.text_height, window.font_size,
@@ -241,8 +240,6 @@ void AdvTextAppendLine(AdvContext& context, TextWindow& window, uint32_t operand
   AdvTextExpand(context, expanded.data(), expanded.size(), record.text());
   window.reveal_head_start =
       TextTimeFor(window.laid_out_length, window.font_size, TextSpeed(context));
-  // The appended glyphs are keyed from where the shown text's reveal ends.
-  window.reveal_map.new_key_base = std::max(window.laid_out_length, 64);
   window.laid_out_length +=
       AdvDrawText(context, SpriteOf(window.text_slot), expanded.data(), &window.cursor_x,
                   &window.cursor_y, window.text_width, window.text_height, window.font_size,

@@ -288,6 +288,26 @@ TEST_F(ActionKinds, TweensOfRectangleColourAndMovesReachTheirEnds) {
   EXPECT_EQ(Layer(0).position[0], 100);
 }
 
+// A plain scale ticks into the animation part of the frame group, an eased one into the action
+// part; both settle +50 % when they end.
+TEST_F(ActionKinds, ScalesTickIntoTheirOwnFrameParts) {
+  struct Case {
+    const char* section;
+    float animation, action;  // per-frame scale x at half time
+  } cases[] = {{"cmd action_scale(0, 0, 50, 1000)\n", 0.25f, 0.0f},
+               {"cmd action_scale_ex(0, 0, 0, 50, 1000)\n", 0.0f, 0.25f}};
+  for (const Case& c : cases) {
+    Load(std::string(c.section) + "cmd action_run(0, 1000)\n");
+    Start();
+    Frame(0);
+    Frame(500);
+    EXPECT_FLOAT_EQ(Layer(0).frame.animation.scale[0], c.animation) << c.section;
+    EXPECT_FLOAT_EQ(Layer(0).frame.action.scale[1], c.action) << c.section;
+    Frame(1000);
+    EXPECT_FLOAT_EQ(Layer(0).scale[0], 1.5f) << c.section;
+  }
+}
+
 TEST_F(ActionKinds, AnEasedFadeIsHeldWithinItsEnds) {
   // Back in (40) dips below 0 first: the fade never brightens.
   Load("cmd action_ease_alpha(0, 0, -255, 40, 1000)\ncmd action_run(0, 1000)\n");

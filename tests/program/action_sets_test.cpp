@@ -270,6 +270,7 @@ TEST_F(ActionSets, SectionsAndQueriesReadTheirArguments) {
       "cmd action_wait_random(2, 7, 7)\n"
       "cmd action_wait_random(3, -5, 10)\n"
       "cmd action_straight(4, 0x2000000, 1, 2, 3, 4)\n"
+      "cmd action_straight(4, -1, 1, 2, 3, 4)\n"
       "cmd is_action_layer_move(1) -> v1\n"
       "cmd action_run(0xFFFFFFFF, 1000)\n"
       "cmd is_action_layer_move(0x2000000) -> v2\n"
@@ -277,7 +278,8 @@ TEST_F(ActionSets, SectionsAndQueriesReadTheirArguments) {
       "cmd is_action_run(0xFFFFFFFF) -> v4\n"
       "cmd set_active_action(5) -> v5\n"
       "cmd get_active_action() -> v6\n"
-      "cmd is_action_run(16) -> v7\n");
+      "cmd is_action_run(16) -> v7\n"
+      "cmd is_action_layer_move(-1) -> v8\n");  // names no slot: matches the section aimed at none
   m.Run();
   const adv::ActionSet& set = Set(0);
   EXPECT_EQ(set.lines[0].sections[0].duration, 500u);
@@ -287,10 +289,10 @@ TEST_F(ActionSets, SectionsAndQueriesReadTheirArguments) {
   EXPECT_EQ(set.lines[2].sections[0].duration, 0u);
   EXPECT_EQ(set.lines[3].sections[0].duration, 0u);
   EXPECT_EQ(set.lines[4].sections[0].parameters[0], 144u);  // bank slot 0 of bank 0
-  EXPECT_EQ(set.line_mark, 1u);  // the last line whose count exceeded the mark so far
+  EXPECT_EQ(set.line_mark, 4u);  // the last line whose count exceeded the mark so far
   std::vector<int32_t> results;
-  for (int v = 1; v <= 7; ++v) results.push_back(m.V(v));
-  EXPECT_EQ(results, (std::vector<int32_t>{0, 1, 0, 1, 0, 5, 0}));
+  for (int v = 1; v <= 8; ++v) results.push_back(m.V(v));
+  EXPECT_EQ(results, (std::vector<int32_t>{0, 1, 0, 1, 0, 5, 0, 1}));
   EXPECT_TRUE(m.Logged("is_action_run [16]", adv::kLogError));
 }
 

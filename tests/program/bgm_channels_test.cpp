@@ -193,6 +193,8 @@ TEST_F(Bgm, DuckingFollowsLevelAndSwitch) {
        "cmd bgm_mute(1)\n",
        0},
       {"ducking off: full", "cmd bgm_set_auto_volume(0, 50)\n", 8000},
+      // Muted music heard again would be the player's mute ignored.
+      {"ducking off while muted: silent", "cmd bgm_mute(1)\ncmd bgm_set_auto_volume(0, 50)\n", 0},
   };
   for (const Case& k : cases) {
     ScriptMachine& m = Load(std::string("cmd bgm_set_volume(80)\n") + k.script);

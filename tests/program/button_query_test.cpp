@@ -282,27 +282,35 @@ TEST_F(ButtonQueries, SlideEndHoldsTheScriptUntilThePrimaryButtonComesUp) {
   EXPECT_EQ(V(4), 1);
 }
 
-TEST_F(ButtonQueries, SliderStepsRoundUpAndStayWithinTheMaximum) {
+// A value off the steps gets its rest added once more, which may pass the maximum.
+TEST_F(ButtonQueries, SliderStepsAddTheRestOnceMore) {
   struct Case {
-    int32_t maximum, value, snapped;
+    int32_t maximum, value, stepped;
   } cases[] = {
-      {300, 299, 300},    {300, 298, 300},    {300, 297, 297},    {300, 1, 3},
-      {300, 0, 0},        {300, 300, 300},    {99, 98, 98},       {100, 99, 99},
-      {250, 249, 250},    {1000, 995, 1000},  {1000, 991, 1000},  {1000, 989, 990},
-      {1099, 1095, 1099}, {1099, 1091, 1099}, {1099, 1089, 1090}, {0, 0, 0},
+      {300, 299, 301},
+      {300, 298, 299},
+      {300, 297, 297},
+      {300, 1, 2},
+      {300, 0, 0},
+      {300, 300, 300},
+      {99, 98, 98},
+      {100, 99, 99},
+      {250, 249, 250},
+      {1000, 995, 1000},
+      {1000, 991, 992},
+      {1000, 989, 998},
+      {1099, 1095, 1100},
+      {1099, 1089, 1098},
+      {0, 0, 0},
+      {INT32_MAX, INT32_MAX - 1, INT32_MAX},  // the sum stops at the top of the 32-bit range
   };
   for (const Case& k : cases) {
-    const int32_t step = std::max(k.maximum, 100) / 100;
-    const int32_t got = adv::ButtonSliderSnap(k.maximum, k.value);
-    EXPECT_EQ(got, k.snapped) << k.maximum << ", " << k.value;
-    EXPECT_TRUE(got % step == 0 || got == k.maximum) << k.maximum << ", " << k.value;
-    EXPECT_GE(got, k.value);
-    EXPECT_LE(got, k.maximum);
+    EXPECT_EQ(adv::ButtonSliderSnap(k.maximum, k.value), k.stepped) << k.maximum << ", " << k.value;
   }
 }
 
 // The thumb follows the pointer: its cell centred on the pointer, from the base position, 0 to
-// the maximum; along y the step flag snaps it onto the slider's steps.
+// the maximum; along y the step flag moves it by its step after the result is taken.
 TEST_F(ButtonQueries, SliderThumbFollowsThePointer) {
   Load(
       "  cmd btn_slide_get(0, 2, temp[v10], temp[v11], temp[v12]) -> v1\n"
@@ -310,10 +318,11 @@ TEST_F(ButtonQueries, SliderThumbFollowsThePointer) {
   const YelSpriteInfo info = Info(0, 2);
   const int32_t half_w = info.cell_width >> 1, half_h = info.cell_height >> 1;
   struct Case {
-    int32_t maximum, axis, step, along, result;
+    int32_t maximum, axis, step, along, result, placed;
   } cases[] = {
-      {300, 1, 1, 299, 300}, {300, 1, 1, 297, 297}, {300, 1, 0, 299, 299}, {300, 1, 1, -50, 0},
-      {300, 1, 1, 450, 300}, {100, 0, 0, 37, 37},   {500, 0, 0, 700, 500},
+      {300, 1, 1, 299, 299, 301}, {300, 1, 1, 297, 297, 297}, {300, 1, 0, 299, 299, 299},
+      {300, 1, 1, -50, 0, 0},     {300, 1, 1, 450, 300, 300}, {100, 0, 0, 37, 37, 37},
+      {500, 0, 0, 700, 500, 500},
   };
   adv::AdvContext& c = machine_->context();
   c.values.variables[10] = 0;
@@ -331,8 +340,8 @@ TEST_F(ButtonQueries, SliderThumbFollowsThePointer) {
     RunFrom("then");
     const adv::GraphicSlot& slot = *c.buttons.groups[0].buttons[2].slot;
     EXPECT_EQ(V(1), k.result) << k.maximum << ", " << k.along;
-    EXPECT_EQ(slot.offset_position[k.axis], k.result);
-    EXPECT_EQ(slot.offset_float_position[k.axis], static_cast<float>(k.result));
+    EXPECT_EQ(slot.offset_position[k.axis], k.placed);
+    EXPECT_EQ(slot.offset_float_position[k.axis], static_cast<float>(k.placed));
     EXPECT_EQ(slot.position[k.axis], k.axis == 0 ? 400 : 200) << "the base stays the track's";
   }
 }

@@ -164,11 +164,13 @@ TEST_F(Choices, KeysMoveTheSelectionAndThePointer) {
   EXPECT_EQ(c.select.key_selection, 1) << "Down stays at the last item";
 }
 
-// A choice whose item has label 0 goes on after the block instead of at the start of the code.
-TEST_F(Choices, AnItemWithoutALabelGoesOnAfterTheBlock) {
+// A choice whose item has label 0 goes on at code offset 0: the start of the code.
+TEST_F(Choices, AnItemWithLabelZeroGoesToTheStartOfTheCode) {
   adv::AdvContext& c = Load(
-      "  mov v6, 0\n"
       "  add v6, 1\n"
+      "  jmp ask\n"
+      "  mov v7, 1\n"
+      "ask:\n"
       "  cmd select_init(f\"CHOICE\", 0xFFFFFF, 0xFFFFFF, 0xFFFFFF)\n"
       "  cmd select(1)\n"
       "  cmd select_item(\"a\", 0, 100, 100, 3, 0)\n"
@@ -179,8 +181,8 @@ TEST_F(Choices, AnItemWithoutALabelGoesOnAfterTheBlock) {
   ASSERT_EQ(c.select.item_count, 1);
   Frame(110, 110, kChoiceMouseLeft);
   machine_->Run();
-  EXPECT_EQ(machine_->V(7), 1);
-  EXPECT_EQ(machine_->V(6), 1) << "the code did not start again";
+  EXPECT_EQ(machine_->V(7), 0) << "the code after the block did not run";
+  EXPECT_EQ(machine_->V(6), 2) << "the code started again";
 }
 
 // Click, Up and Down (system buttons 3, 17 and 18) belong to a waiting choice and come back when
@@ -325,13 +327,15 @@ TEST_F(Choices, ReleaseRefusesIndexesOutsideTheGroup) {
 
 namespace {
 
-// An empty string variable as a sound is not kept, and a sound that does not load costs the
-// restored group only that sound: its buttons and the blocks after it come back whole.
-TEST_F(Choices, SoundsThatAreEmptyOrMissingDoNotBreakTheButtonsBlock) {
+// An empty string variable as a sound is not kept; a kept sound that does not load ends the
+// restore of the buttons at its group, which stays empty, and the blocks after it come back.
+TEST_F(Choices, AGroupSoundThatDoesNotLoadEndsTheButtonsRestore) {
   adv::AdvContext& c = Load(
       "  cmd btn_init(1, s3, f\"NO_SUCH_SOUND\")\n"
       "  cmd btn_set(1, 5, f\"CHOICE\", 0, 0, 0, 1)\n"
       "  cmd btn_set_pos(1, 5, 30, 40)\n"
+      "  cmd btn_init(2, NONE, NONE)\n"
+      "  cmd btn_set(2, 0, f\"CHOICE\", 0, 0, 0, 1)\n"
       "  cmd select_set_process(0, 0, here)\n"
       "here:\n  cmd run(0, 0, 0)\n  jmp here\n");
   machine_->Run();
@@ -340,8 +344,9 @@ TEST_F(Choices, SoundsThatAreEmptyOrMissingDoNotBreakTheButtonsBlock) {
   ASSERT_TRUE(adv::SaveSnapshot(c));
   const std::string image(reinterpret_cast<const char*>(c.save.buffer.data()), c.save.cursor);
   ASSERT_TRUE(adv::RestoreSnapshot(c, image));
-  ASSERT_NE(c.buttons.groups[1].buttons[5].slot, nullptr);
-  EXPECT_EQ(c.buttons.groups[1].buttons[5].slot->position[1], 40);
+  EXPECT_EQ(c.buttons.groups[1].in_use, 0u);
+  EXPECT_EQ(c.buttons.groups[1].buttons[5].slot, nullptr);
+  EXPECT_EQ(c.buttons.groups[2].buttons[0].slot, nullptr) << "later groups are not restored";
   EXPECT_EQ(c.select.hooks[2], machine_->LabelPc("here") - c.script.origin)
       << "the choice block after the buttons was read in step";
 }

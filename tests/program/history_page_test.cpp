@@ -257,7 +257,8 @@ TEST_F(HistoryPage, RefusedPositionsAndGroupsChangeNothing) {
       "cmd history_set_face_button(16, 0, 9)\n"
       "cmd history_get_text(3, 0x10000000, 0x10000001, 0x10000002) -> v3\n"
       "cmd history_get_file_no(-1) -> v4\n"
-      "cmd history_get_text(1, 0x10000000, 0x10000001, 0x10000002) -> v5\n");
+      "cmd history_get_text(1, 0x10000000, 0x10000001, 0x10000002) -> v5\n"
+      "cmd history_get_text(128, 0x10000000, 0x10000001, 0x10000002) -> v6\n");
   Store(2);
   c().history.entries[1].script_point = 0x40;
   c().history.page.rect = {0, 0, 640, 480};
@@ -268,8 +269,10 @@ TEST_F(HistoryPage, RefusedPositionsAndGroupsChangeNothing) {
   EXPECT_EQ(c().history.page.face_group, 3);
   EXPECT_EQ(c().history.page.face_label, 5);
   EXPECT_TRUE(m.Logged("history_set_face_button : group 16 outside 0-15", adv::kLogError));
-  EXPECT_EQ(m.V(3), 0);
-  EXPECT_TRUE(m.Logged("history_get_text : no history line 3 (2 lines)", adv::kLogError));
+  EXPECT_EQ(m.V(3), 0) << "entry 3 is past the count but among the 128: read as it is, empty";
+  EXPECT_FALSE(m.Logged("history_get_text : no history line 3 (2 lines)", adv::kLogError));
+  EXPECT_EQ(m.V(6), 0);
+  EXPECT_TRUE(m.Logged("history_get_text : no history line 128 (2 lines)", adv::kLogError));
   EXPECT_EQ(m.V(4), -1);
   EXPECT_EQ(m.V(5), 0x40);
   EXPECT_STREQ(c().values.string_variables[0].data(), "N1");

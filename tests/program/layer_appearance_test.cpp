@@ -130,11 +130,12 @@ TEST_F(LayerLooks, AButtonSlotIsReachedByItsImageNumber) {
   adv::AdvGraphicSlotFreeNow(button);
 }
 
-TEST_F(LayerLooks, FiltersRecordTheirBitsAndFilterZeroPutsThePixelsBack) {
+TEST_F(LayerLooks, FiltersRecordTheirBitsAndFilterZeroResetsTheFlagWord) {
   Load(
       "cmd sp_create(1, f\"#FFFF0000\", 0, 0, 8, 8)\n"
       "cmd sp_create(2, f\"#FF0000FF\", 0, 0, 8, 8)\n"
       "cmd sp_lock(1)\n"
+      "cmd sp_set_shake(1, 0, 4, -1)\n"
       "cmd set_filter(1, 2)\n"
       "cmd wait_frame()\n"
       "cmd set_filter(-1, 0)\n"
@@ -143,7 +144,7 @@ TEST_F(LayerLooks, FiltersRecordTheirBitsAndFilterZeroPutsThePixelsBack) {
   EXPECT_EQ(layer(1).flags & adv::kLayerFilterBits, 1u << 2);
   EXPECT_NE(yel::YelGetPixel(sprite(1), 0, 0), 0xFFFF0000u);  // grey
   machine_->Run();
-  EXPECT_EQ(layer(1).flags, adv::kLayerLocked);  // the filter bits went, the lock stays
+  EXPECT_EQ(layer(1).flags, 0u);  // the lock and the shake go with the filter bits
   EXPECT_EQ(yel::YelGetPixel(sprite(1), 0, 0), 0xFFFF0000u);
   EXPECT_TRUE(machine_->Logged("set_filter  2, 0", adv::kLogTrace));  // 14 is taken as 0
   EXPECT_EQ(layer(2).flags, 0u);

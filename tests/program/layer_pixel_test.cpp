@@ -222,15 +222,31 @@ TEST_F(Pixels, UpdateArgbIsCutToTheImage) {
   EXPECT_TRUE(machine_->Logged("not image... sp_update_argb 9", adv::kLogError));
 }
 
-TEST_F(Pixels, StretchbltModeZeroDoublesEachPixel) {
+TEST_F(Pixels, StretchbltModeZeroDoublesEachPixelIntoRowsDwApart) {
+  // Destination rows are 4 pixels apart, so both land in the image's first row of 8.
   RunScript("cmd sp_stretchblt(3, 0, 0, 4, 2, 4, 0, 0, 2, 1, 0, -1)\n");
-  const uint32_t expected[4] = {0x0A0B0C0D, 0x0A0B0C0D, 0x01020304, 0x01020304};
-  for (int x = 0; x < 4; ++x) {
-    EXPECT_EQ(Pixel(3, x, 0), expected[x]) << x;
-    EXPECT_EQ(Pixel(3, x, 1), expected[x]) << x;
-  }
-  EXPECT_EQ(Pixel(3, 4, 0), 0x80FF0000u);
+  const uint32_t pattern[4] = {0x0A0B0C0D, 0x0A0B0C0D, 0x01020304, 0x01020304};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(Pixel(3, x, 0), pattern[x % 4]) << x;
+  EXPECT_EQ(Pixel(3, 0, 1), 0x80FF0000u);
   EXPECT_TRUE(machine_->Logged("sp_stretchblt 3, 0, 0, 4, 2, 4, 0, 0, 2, 1, 0", adv::kLogTrace));
+}
+
+TEST_F(Pixels, StretchbltReadsSourceRowsSwApart) {
+  // Source rows 4 pixels apart: the second starts at pixel (4, 0) of the 8-pixel-wide layer 3.
+  struct Case {
+    const char* sizes;  // dw, dh, (source), sw, sh
+    int mode;
+    int x, y;  // where the second source row's first pixel lands in layer 5 (8 x 4)
+  } cases[] = {{"4, 2, 3, 0, 0, 4, 2", 0, 4, 0},  // scale 1: destination rows 4 apart too
+               {"8, 4, 3, 0, 0, 4, 2", 0, 0, 2}};
+  for (const Case& c : cases) {
+    RunScript(
+        "cmd sp_create(5, f\"#FF000000\", 0, 0, 8, 4)\n"
+        "cmd sp_set_pixel(3, 4, 0, 0x11223344)\n"
+        "cmd sp_stretchblt(5, 0, 0, " +
+        std::string(c.sizes) + ", " + std::to_string(c.mode) + ", 0)\n");
+    EXPECT_EQ(Pixel(5, c.x, c.y), 0x11223344u) << c.sizes;
+  }
 }
 
 TEST_F(Pixels, StretchbltSizesAreCutToBothImages) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "program/data/graphic_dat.h"
 #include "program/layers/action_manager.h"
 #include "program/layers/frame_animation.h"
 #include "program/layers/layer_compositions.h"
@@ -198,6 +200,60 @@ TEST_F(LayerSnapshots, AStringVariableImageKeepsItsSavedName) {
   ASSERT_NE(sprite(5), nullptr);
   EXPECT_STREQ(slot(5).name.data(), "#FF00FF00");
   EXPECT_EQ(yel::YelGetPixel(sprite(5), 2, 2), 0xFF00FF00u);
+}
+
+// A layer whose image no longer loads keeps its slot and its settings, and is saved again with
+// them.
+TEST_F(LayerSnapshots, ALayerWhoseImageDoesNotLoadIsStillKept) {
+  Scene(
+      "cmd strcpy(s0, \"#FF00FF00\", -1)\n"
+      "cmd sp_create(5, s0, 0, 0, 8, 8)\n"
+      "cmd sp_set_value(5, 77)\n");
+  std::string image = Image();
+  const size_t name = image.find("#FF00FF00", BlockOffset());
+  ASSERT_NE(name, std::string::npos);
+  image.replace(name, 9, "NOPICTURE");
+  ASSERT_TRUE(Restore(image));
+  ASSERT_NE(layer(5).slot, nullptr);
+  EXPECT_EQ(sprite(5), nullptr);
+  const adv::SavedLayers saved = Decode(Block());
+  ASSERT_EQ(saved.layers.size(), 1u);
+  EXPECT_EQ(saved.layers[0].index, 5);
+  EXPECT_EQ(saved.layers[0].script_value, 77);
+  EXPECT_STREQ(saved.layers[0].name.data(), "NOPICTURE");
+}
+
+// The image index's record serves a name it lists; the slot's kept copy only a name it does not.
+TEST_F(LayerSnapshots, TheImageIndexRecordComesBeforeTheKeptCopy) {
+  adv::GraphicDatRecord listed;
+  std::strcpy(listed.name.data(), "RED");
+  std::strcpy(listed.file_name.data(), "#FFFF0000");
+  listed.priority_step = 1;
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(adv::BuildGraphicDat({listed}, true, &file, nullptr));
+  folder_.Write("graphic.dat", std::string(file.begin(), file.end()));
+  ScriptMachine& m = Load(
+      "cmd sp_set(f\"RED\", 3, 10, 2)\n"
+      "cmd sp_create(4, f\"#FF0000FF\", 0, 0, 8, 8)\n");
+  adv::AdvGraphicDatLoad(context());
+  m.Run();
+  adv::RunDisplayQueue(context());
+  FrameEnd();
+  struct Case {
+    int layer;
+    int32_t restored_step;
+  } cases[] = {{3, 1}, {4, 9}};
+  for (const Case& c : cases) {
+    ASSERT_NE(layer(c.layer).slot, nullptr) << c.layer;
+    slot(c.layer).record.priority_step = 9;
+  }
+  const std::string image = Image();
+  ASSERT_TRUE(Restore(image));
+  adv::AdvGraphicDatRelease(context());
+  for (const Case& c : cases) {
+    ASSERT_NE(layer(c.layer).slot, nullptr) << c.layer;
+    EXPECT_EQ(slot(c.layer).record.priority_step, c.restored_step) << c.layer;
+  }
 }
 
 // An endless shake starts again at the restore; a timed one that has run out ends at the next

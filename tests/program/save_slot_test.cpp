@@ -132,26 +132,29 @@ TEST_F(SaveSlots, LockKeepsTheDateAndQueriesReadTheFile) {
   EXPECT_EQ(Call("is_save(-1)").result, 0);
 }
 
-// The user memory of a slot follows the thumbnail whose size the file records, whatever the
-// current thumbnail size is; an index outside the user memory reads nothing.
-TEST_F(SaveSlots, UserMemoryOfASlotUsesTheFilesThumbnailSize) {
+// The user memory of a slot is read after a thumbnail of the current size, whatever size the
+// file was written with: 8 more thumbnail bytes move every cell two words on. A word past the
+// file's end reads nothing.
+TEST_F(SaveSlots, UserMemoryOfASlotFollowsTheCurrentThumbnailSize) {
   ScriptMachine saver(
       "cmd save_set_thumbnail_size(3, 2)\n"
       "mov v5, 10\n"
       "mov user[v5], 4321\n"
       "cmd save_point(0)\n"
       "cmd save(1, 0)\n"
-      "cmd save_set_thumbnail_size(40, 30)\n"
       "cmd save_get_usermemory(1, 10) -> v1\n"
-      "mov v2, -7\n"
-      "cmd save_get_usermemory(1, 1024) -> v2\n"
+      "cmd save_set_thumbnail_size(4, 2)\n"
+      "cmd save_get_usermemory(1, 8) -> v2\n"
       "mov v3, -7\n"
-      "cmd save_get_usermemory(8, 0) -> v3\n");
+      "cmd save_get_usermemory(1, 100000000) -> v3\n"
+      "mov v4, -7\n"
+      "cmd save_get_usermemory(8, 0) -> v4\n");
   ASSERT_TRUE(saver.loaded());
   saver.Run();
   EXPECT_EQ(saver.V(1), 4321);
-  EXPECT_EQ(saver.V(2), -7);
+  EXPECT_EQ(saver.V(2), 4321);
   EXPECT_EQ(saver.V(3), -7);
+  EXPECT_EQ(saver.V(4), -7);
   EXPECT_TRUE(saver.Logged("No SaveData. Therefore disregards", adv::kLogTrace));
 }
 

@@ -62,6 +62,8 @@ const StringCase kCases[] = {
     {"cmd strlenf(f\"a.png\") -> v1", "", 5},
     {"cmd strfindf(f\"XABCX\", f\"abc\") -> v1", "", 1},
     {"cmd strfindf(f\"XABX\", f\"abc\") -> v1", "", 0},
+    // every byte is lowered, second bytes too: ア (83 41) is found in ヂ (83 61)
+    {"cmd strfindf(f\"ヂ\", f\"ア\") -> v1", "", 1},
     {"cmd strgetcf(f\"A123\", 1, 3) -> v1", "", 123},
     {"cmd strgetcf(f\"A123\", 0, 0) -> v1", "", 65},
     {"cmd strgetcf(f\"A123\", 0, 2) -> v1", "", 0},

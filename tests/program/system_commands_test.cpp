@@ -50,7 +50,7 @@ const ResultCase kResultCases[] = {
     {"strcmpi(\"ABC\", \"abc\")", 0},
     {"strcmpi(\"Abc\", \"abd\")", 1},
     {"strcmpi(\"abc\", \"abcd\")", 1},
-    {"strcmpi(\"ア\", \"ヂ\")", 1},  // 83 41 and 83 61: the second bytes are not letters
+    {"strcmpi(\"ア\", \"ヂ\")", 0},  // 83 41 and 83 61: every byte is lowered, the second ones too
     {"strcmpi(\"ＡＢ\", \"ＡＢ\")", 0},
     {"strcmpi(NONE, \"\")", 0},
     {"gesture_call_set(3, 0x40)", 1},

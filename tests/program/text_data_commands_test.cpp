@@ -4,12 +4,18 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "os/picture_codecs.h"
 #include "program/game/adv_context.h"
+#include "program/layers/layer_records.h"
 #include "program/script/command_table.h"
 #include "program/script/script_names.h"
+#include "program/script/script_run.h"
 #include "program/script/value_stores.h"
+#include "program/startup/yel_import.h"
 #include "program/text/text_window.h"
+#include "tests/program/temp_folder.h"
 #include "tests/program/text_fixture.h"
 
 namespace {
@@ -196,6 +202,46 @@ TEST_F(TextDataCommands, SetUpCommandsRefuseIndexesOutsideTheirTables) {
   EXPECT_EQ(Result(), 0x8);
   Call(0x020041, {});
   EXPECT_EQ(c.text_window.line_kind, 0u);
+}
+
+// An icon or base image that does not load answers 0 and leaves its slot empty; text_uninit
+// hands the icons' sprites to the display queue, which releases them at its next run.
+TEST_F(TextDataCommands, WindowImagesAnswerTheirLoadAndGoWithTheQueue) {
+  std::vector<uint8_t> png;
+  const uint32_t pixels[16] = {};
+  ASSERT_TRUE(os::PngEncode(pixels, 4, 4, 4, png));
+  test::TempFolder folder;
+  folder.Write("ICON.png", std::string(png.begin(), png.end()));
+  yel::YelSystemPathInit();
+  yel::YelSystemPathSet(folder.path().c_str());
+  ASSERT_TRUE(
+      Load("  cmd text_init(24, 0, 0, 400, 96, 0, 0, 0)\n"
+           "  cmd text_set_icon(0, f\"ICON\", 0, 0)\n"));
+  machine_->Run();
+  yel::YelSystemPathUninit();
+  adv::AdvContext& c = context();
+  const int32_t none = static_cast<int32_t>(adv::kNoReference);
+  struct Case {
+    uint32_t code;  // text_set_icon, text_set_base
+    std::initializer_list<int32_t> args;
+    adv::GraphicSlot* const* slot;
+  } cases[] = {{0x020001, {1, none, 0, 0}, &c.text_window.icons[1].slot},
+               {0x020016, {none, 0, 0, 0}, &c.text_window.base_slot}};
+  for (const Case& k : cases) {
+    EXPECT_EQ(Call(k.code, k.args), 0) << std::hex << k.code;
+    EXPECT_EQ(*k.slot, nullptr) << std::hex << k.code;
+  }
+  ASSERT_NE(c.text_window.icons[0].slot, nullptr);
+  YelSprite* icon = c.text_window.icons[0].slot->sprite;
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(Call(0x020006, {}), 1);
+  EXPECT_EQ(c.text_window.initialised, 0);
+  ASSERT_EQ(yel::YelListGetDataCount(c.display_queue, adv::kListDisplayOp), 1);
+  const auto* op = reinterpret_cast<const adv::DisplayOp*>(
+      yel::YelListGetData(c.display_queue, adv::kListDisplayOp, 0));
+  EXPECT_EQ(op->code, 0x30005u);
+  EXPECT_EQ(op->sprite, icon);
+  adv::DisplayQueueClear(c);
 }
 
 }  // namespace

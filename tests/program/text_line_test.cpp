@@ -354,7 +354,8 @@ TEST_F(TextLines, VariantsHoldRecordAndRevealAsTheirKindsSay) {
   EXPECT_TRUE(machine_->Logged("text initialize error : _text_n", adv::kLogError));
 }
 
-// text_cat puts its text after the shown text and keeps the shown glyphs revealed.
+// text_cat draws its text after the shown glyphs and keeps them revealed; the line's text then
+// holds only the appended part.
 TEST_F(TextLines, TextCatAppendsToTheShownLine) {
   Load(std::string(kInit) +
        "  cmd text(NONE, \"名前\", \"あいう\", 0)\n"
@@ -362,7 +363,7 @@ TEST_F(TextLines, TextCatAppendsToTheShownLine) {
   machine_->Run();
   adv::AdvTextWaitEnd(c());
   machine_->Run();
-  EXPECT_STREQ(c().text_window.line.text.data(), "\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8");
+  EXPECT_STREQ(c().text_window.line.text.data(), "\x82\xA6\x82\xA8");
   EXPECT_EQ(adv::ShownGlyphList().size(), 3u);
   EXPECT_EQ(adv::NewGlyphList().size(), 2u);
   EXPECT_EQ(c().history.count, 1);  // only the first line

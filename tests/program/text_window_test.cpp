@@ -478,8 +478,8 @@ TEST_F(TextDrawing, TheBlockRevealShowsTheLinesBandAfterBand) {
   EXPECT_EQ(StrongestPixel(g[2]), drawn);
 }
 
-// Appended text (text_cat) keeps the glyphs on show and reveals its own from where they ended.
-TEST_F(TextDrawing, AppendedTextRevealsFromWhereTheShownTextEnded) {
+// Appended text (text_cat) keeps the glyphs on show (key 0) and keys its own from 64 on.
+TEST_F(TextDrawing, AppendedTextIsKeyedFromOneFadeLengthOn) {
   machine_ = std::make_unique<ScriptMachine>(
       "  cmd text_init(24, 0, 0, 480, 96, 0, 0, 0)\n"
       "  cmd text(NONE, NONE, \"あいう\", 0)\n"
@@ -496,8 +496,11 @@ TEST_F(TextDrawing, AppendedTextRevealsFromWhereTheShownTextEnded) {
   EXPECT_GT(window.laid_out_length, shown_length);
   EXPECT_STREQ(window.line.text.data(), "\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8\x82\xA9");
   YelSprite* sprite = window.text_slot->sprite;
-  adv::AdvRevealApply(sprite, window.reveal_map, shown_length);
-  EXPECT_EQ(ShownGlyphs(window), 0) << "no appended glyph shows before the shown text's end";
+  const adv::GlyphRecord first = adv::NewGlyphList().front();
+  adv::AdvRevealApply(sprite, window.reveal_map, 64);
+  EXPECT_EQ(ShownGlyphs(window), 0) << "no appended glyph shows before key 64";
+  adv::AdvRevealApply(sprite, window.reveal_map, 64 + first.right - first.left);
+  EXPECT_EQ(ShownGlyphs(window), 1);
   adv::AdvRevealApply(sprite, window.reveal_map, window.laid_out_length + 64);
   EXPECT_EQ(ShownGlyphs(window), 3);
 }

@@ -1,6 +1,7 @@
 // The timed text: revealed at the text speed and held for the auto time on a clock the test
 // drives, read back from its sprite's pixels; its sprite released however the task ends, the
-// window's glyph lists left alone, and its map inside its texture.
+// window's shown glyphs emptied at the start and otherwise left alone, and its map inside its
+// texture.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -166,9 +167,9 @@ TEST_F(TimedTextTest, AWideTextRevealsInsideItsTexture) {
   EXPECT_EQ(OpaquePixels(timed->sprite), whole);
 }
 
-// The task keeps its glyphs to itself: the window's lists are as they were, and its reveal map
-// keys only its own text.
-TEST_F(TimedTextTest, TheWindowsGlyphListsAreLeftAlone) {
+// The command empties the window's shown glyphs; the task keeps its own glyphs to itself, so the
+// window's new glyphs are as they were and its reveal map keys only its own text.
+TEST_F(TimedTextTest, BeginEmptiesTheShownGlyphsAndLeavesTheNewOnes) {
   const adv::GlyphList shown = {{0, 0, 10, 10}, {10, 0, 20, 10}};
   const adv::GlyphList fresh = {{20, 0, 30, 10}};
   adv::ShownGlyphList() = shown;
@@ -189,8 +190,12 @@ TEST_F(TimedTextTest, TheWindowsGlyphListsAreLeftAlone) {
     }
     return true;
   };
-  EXPECT_TRUE(same(adv::ShownGlyphList(), shown));
+  EXPECT_TRUE(adv::ShownGlyphList().empty());
   EXPECT_TRUE(same(adv::NewGlyphList(), fresh));
+  // Glyphs the window shows by the hold step are not keyed into the task's map either.
+  adv::ShownGlyphList() = shown;
+  adv::AdvTextTimeCheckStep(*timed, 100000);
+  EXPECT_TRUE(same(adv::ShownGlyphList(), shown));
   adv::ShownGlyphList().clear();
   adv::NewGlyphList().clear();
 }

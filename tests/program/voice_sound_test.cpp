@@ -290,7 +290,7 @@ TEST_F(Voices, ScriptChannelsMapToPlatformChannels) {
   struct Case {
     int32_t type, channel, platform;
   };
-  const Case kCases[] = {{4, 3, 35},  {4, 4, 5},  {1, 8, 15}, {4, 0, -1},
+  const Case kCases[] = {{4, 3, 3},   {4, 4, 5},  {1, 8, 15}, {4, 0, -1},  // 35 modulo 16
                          {4, 16, -1}, {1, 9, -1}, {5, 0, -1}, {4, -1, 0}};
   for (const Case& k : kCases) {
     EXPECT_EQ(adv::SoundChannelToPlatformChannel(sound, k.type, k.channel), k.platform)
