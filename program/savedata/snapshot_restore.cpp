@@ -5,14 +5,14 @@
 #include "program/game/adv_context.h"
 #include "program/layers/action_snapshot.h"
 #include "program/layers/layer_snapshot.h"
+#include "program/layers/raster_effects.h"
 #include "program/layers/screen_effects.h"
 #include "program/savedata/snapshot_image.h"
-#include "program/script/command_table.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_names.h"
 #include "program/script/script_run.h"
-#include "program/sound/bgm_channels.h"
 #include "program/sound/background_voices.h"
+#include "program/sound/bgm_channels.h"
 #include "program/sound/sound_calls.h"
 #include "program/sound/sound_effects.h"
 #include "program/sound/sound_services.h"
@@ -22,8 +22,6 @@
 
 namespace adv {
 namespace {
-
-constexpr uint32_t kFxRasterStart = 0x130003;
 
 void ApplyHead(SaveState& save, SnapshotImage& image) {
   save.title = image.title;
@@ -62,16 +60,11 @@ void ApplyValues(AdvContext& context, const SnapshotImage& image) {
   context.player_name.changed = image.player_name_changed;
 }
 
-// A raster effect whose parameters were saved starts again through its command.
+// A raster effect whose parameters were saved starts again as its command starts it.
 void RestartFx(AdvContext& context, const SnapshotImage& image) {
-  const CommandHandler start = CommandFor(*context.script.commands, kFxRasterStart);
   for (const FxEntry& entry : image.fx) {
-    if (entry.kind != 1 || entry.b != 0 || !start) continue;
-    ValueStackPush(context, entry.args[2]);
-    ValueStackPush(context, entry.args[1]);
-    ValueStackPush(context, entry.args[0]);
-    ValueStackPush(context, entry.a);
-    start(context);
+    if (entry.kind != 1 || entry.b != 0) continue;
+    RasterEffectStartOnLayer(context, entry.a, entry.args[0], entry.args[1], entry.args[2]);
   }
 }
 
