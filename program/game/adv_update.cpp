@@ -81,7 +81,7 @@ bool RunScriptThreadTurn(AdvContext& context) {
 }  // namespace
 
 void AdvScriptFrame(AdvContext& context) {
-  if (AdvCallAsyncFunction()) return;
+  if (AdvCallAsyncFunction(context)) return;
   if (context.script.threaded.load()) return;
   SetScriptThreadId(kRunMain);
   if (AdvEffectUpdate(context)) return;

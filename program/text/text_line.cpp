@@ -26,15 +26,13 @@ namespace {
 // Skip bits under which a line's voice is not loaded: skip mode, Control, forced skips.
 constexpr int32_t kNoVoiceLoadSkipBits = 0x35;
 
-// The arguments of the line whose voice loads. The AsyncFunction takes no argument, so the line
-// also keeps the context it belongs to. Main thread.
+// The arguments of the line whose voice loads. Main thread.
 struct PendingTextLine {
   uint32_t voice = 0;
   uint32_t name = 0;
   uint32_t text = 0;
   int32_t time = 0;
   uint32_t kind = 0;
-  AdvContext* context = nullptr;
 };
 PendingTextLine g_pending;
 // The voice of a line shown while skipping: named by the line, never loaded. Main thread.
@@ -192,7 +190,7 @@ int AdvTextShowWithVoice(AdvContext& context, uint32_t voice, uint32_t name, uin
                          int32_t time, uint32_t kind) {
   AdvDebugPrint(kLogTrace, "script_point %08x(%08x)", context.script.pc, context.script_position);
   AdvDumpReturnStack(context);
-  g_pending = PendingTextLine{voice, name, text, time, kind, &context};
+  g_pending = PendingTextLine{voice, name, text, time, kind};
   AdvSetAsyncFunction(nullptr);
   if (!AdvTextWindowReady(context, "text*")) return 0;
   TextWindow& window = context.text_window;
@@ -236,12 +234,8 @@ int AdvTextVoiceStart(AdvContext& context, TextWindow& window, uint32_t voice) {
   return 1;
 }
 
-void AdvTextVoiceAsyncPoll() {
-  if (!g_pending.context) {
-    AdvSetAsyncFunction(nullptr);
-    return;
-  }
-  AdvTextVoicePollStep(*g_pending.context, yel::YeltimeGetTime());
+void AdvTextVoiceAsyncPoll(AdvContext& context) {
+  AdvTextVoicePollStep(context, yel::YeltimeGetTime());
 }
 
 int AdvTextVoicePollStep(AdvContext& context, uint32_t now) {

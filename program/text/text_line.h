@@ -54,7 +54,7 @@ int AdvTextShowWithVoice(AdvContext& context, uint32_t voice, uint32_t name, uin
 int AdvTextVoiceStart(AdvContext& context, TextWindow& window, uint32_t voice);
 // The AsyncFunction while the voice loads: shows the line once the load is done or has failed,
 // however long the work thread takes to reach it.
-void AdvTextVoiceAsyncPoll();
+void AdvTextVoiceAsyncPoll(AdvContext& context);
 // One poll at frame-clock time `now`; 1 when the line was shown (its time counts from `now`).
 int AdvTextVoicePollStep(AdvContext& context, uint32_t now);
 

@@ -362,7 +362,7 @@ TEST_F(HistoryPage, TheSampleGamesBacklogShowsTheLinesRead) {
     if (adv::AdvHasAsyncFunction()) {
       std::thread(adv::ThreadBaseWorkerProc, reinterpret_cast<uintptr_t>(&adv::VoiceLoadJob()))
           .join();
-      adv::AdvCallAsyncFunction();
+      adv::AdvCallAsyncFunction(c());
     }
     adv::ActionsStep(c(), yel::YeltimeGetTime() + (now - 1000));
     if (window.line_kind & adv::kLineRevealing) {

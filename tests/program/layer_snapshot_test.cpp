@@ -510,7 +510,7 @@ TEST_F(LayerSnapshots, TheSampleSceneShowsTheSameFrameAfterARestore) {
     if (adv::AdvHasAsyncFunction()) {
       std::thread(adv::ThreadBaseWorkerProc, reinterpret_cast<uintptr_t>(&adv::VoiceLoadJob()))
           .join();
-      adv::AdvCallAsyncFunction();
+      adv::AdvCallAsyncFunction(machine_->context());
     }
     adv::ActionsStep(c, yel::YeltimeGetTime() + (now - 1000));
     adv::TextWindow& window = c.text_window;

@@ -431,7 +431,7 @@ class SampleAutoPlay : public SkipAuto {
     if (adv::AdvHasAsyncFunction()) {
       std::thread(adv::ThreadBaseWorkerProc, reinterpret_cast<uintptr_t>(&adv::VoiceLoadJob()))
           .join();
-      adv::AdvCallAsyncFunction();
+      adv::AdvCallAsyncFunction(machine_->context());
     }
     adv::ActionsStep(c, now);
     if (c.text_window.line_kind != 0 && c.text_window.line.text.data() != last_line_) {

@@ -27,9 +27,9 @@
 #include "program/text/text_reveal.h"
 #include "program/text/text_services.h"
 #include "program/text/text_window.h"
+#include "tests/program/library_fixture.h"
 #include "tests/program/sample_source.h"
 #include "tests/program/script_machine.h"
-#include "tests/program/started_library.h"
 
 namespace {
 
@@ -116,13 +116,11 @@ TEST(TextTags, TheSampleUsesOnlyTagsTheWindowKnows) {
 }
 
 // The library started with its render lock held, a sprite to draw into.
-class TextDrawing : public ::testing::Test {
+class TextDrawing : public test::StartedLibrary {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
-    render_ = test::StartLibraryHidden();
-    ASSERT_NE(render_, nullptr);
-    yel::YelRenderLockEnter();
+    StartedLibrary::SetUp();
+    if (HasFatalFailure()) return;
     adv::TextLayout() = adv::TextSettings{};
     yel::YelFontSetEffect(0);
     yel::YelFontSetType(0);
@@ -131,15 +129,8 @@ class TextDrawing : public ::testing::Test {
   void TearDown() override {
     if (sprite_) yel::YelSpriteRelease(render_, sprite_);
     adv::AdvRevealMapRelease(map_);
-    if (machine_) {
-      adv::AdvTextWindowRelease(machine_->context());
-      adv::AdvLayerTableReset(machine_->context());
-      machine_.reset();
-    }
-    yel::YelRenderLockLeave();
-    yel::YelRenderSetActive(nullptr);
-    yel::YelRenderUninit(render_);
-    yel::YelUninit();
+    machine_.reset();
+    StartedLibrary::TearDown();
   }
 
   // Lays the text out into a fresh transparent 512 x 128 sprite; the glyph records.
@@ -170,7 +161,6 @@ class TextDrawing : public ::testing::Test {
     return best;
   }
 
-  YelRender* render_ = nullptr;
   YelSprite* sprite_ = nullptr;
   adv::RevealMap map_;
   adv::AdvContext context_;
@@ -359,7 +349,6 @@ TEST_F(TextDrawing, AWideLineRevealsInsideItsTexture) {
   EXPECT_EQ(ShownGlyphs(window), 42);
 }
 
-
 // The sample game, clicked through with auto mode off: every line waits for its click, and at the
 // choice the pointer is put on the second item ("海の道") and the primary mouse button pushed;
 // the script takes that branch and reaches its end.
@@ -407,7 +396,7 @@ TEST_F(TextDrawing, TheSampleGameIsClickedThroughToItsEnd) {
     if (adv::AdvHasAsyncFunction()) {
       std::thread(adv::ThreadBaseWorkerProc, reinterpret_cast<uintptr_t>(&adv::VoiceLoadJob()))
           .join();
-      adv::AdvCallAsyncFunction();
+      adv::AdvCallAsyncFunction(context);
     }
     // The action sets the script waits on run ahead of the platform's clock, a frame at a time.
     adv::ActionsStep(context, yel::YeltimeGetTime() + (now - 1000));
@@ -462,7 +451,6 @@ TEST_F(TextDrawing, AppendedTextRevealsFromWhereTheShownTextEnded) {
   EXPECT_EQ(ShownGlyphs(window), 3);
 }
 
-
 // The sample game saved at a line and loaded again: the save point of the second line holds the
 // window with the first line on it; the load brings the window back as it was, the first line
 // drawn whole, and the resumed command shows the second line again.
@@ -484,7 +472,7 @@ TEST_F(TextDrawing, TheSampleGameSavedAtALineLoadsWithItsWindow) {
     if (adv::AdvHasAsyncFunction()) {
       std::thread(adv::ThreadBaseWorkerProc, reinterpret_cast<uintptr_t>(&adv::VoiceLoadJob()))
           .join();
-      adv::AdvCallAsyncFunction();
+      adv::AdvCallAsyncFunction(context);
     }
   };
   for (int frame = 0; frame < 5000 && texts.size() < 2; ++frame, now += 16) {
