@@ -2,7 +2,7 @@
 // copies outside it do nothing; only the two file commands log their failures.
 #include <string>
 
-#include "os/ini_file.h"
+#include "os/plain_file.h"
 #include "program/commands/extra_commands.h"
 #include "program/commands/memory_blocks.h"
 #include "program/game/adv_context.h"

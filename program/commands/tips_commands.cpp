@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "os/ini_file.h"
 #include "os/plain_file.h"
 #include "program/commands/extra_commands.h"
 #include "program/game/adv_context.h"

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "os/encoding.h"
-#include "os/ini_file.h"
 #include "os/message_box.h"
 #include "os/paths.h"
 #include "os/plain_file.h"

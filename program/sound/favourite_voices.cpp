@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "os/ini_file.h"
 #include "os/message_box.h"
 #include "os/plain_file.h"
 #include "program/game/adv_context.h"
