@@ -29,8 +29,6 @@
 namespace adv {
 namespace {
 
-constexpr int32_t kNameSpriteWidth = 1024;
-constexpr int32_t kNameSpriteHeight = 64;
 constexpr int32_t kIconPriorityBase = 4871;
 constexpr uint32_t kIconFrameMs = 100;
 

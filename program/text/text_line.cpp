@@ -23,9 +23,6 @@
 namespace adv {
 namespace {
 
-// Skip bits under which a line's voice is not loaded: skip mode, Control, forced skips.
-constexpr int32_t kNoVoiceLoadSkipBits = 0x35;
-
 // The arguments of the line whose voice loads. Main thread.
 struct PendingTextLine {
   uint32_t voice = 0;

@@ -13,7 +13,7 @@
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"
 #include "program/layers/sprite_loader.h"
-#include "program/savedata/snapshot_image.h"
+#include "program/data/snapshot_io.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_names.h"
 #include "program/startup/yel_import.h"
@@ -24,8 +24,6 @@
 namespace adv {
 namespace {
 
-constexpr int32_t kNameSpriteWidth = 1024;
-constexpr int32_t kNameSpriteHeight = 64;
 constexpr uint32_t kRestoredAttributes = 0x6000;
 constexpr uint16_t kGroupPadding = 0xFFFF;  // text_init stores the group as a 32-bit -1
 

@@ -24,8 +24,6 @@ namespace adv {
 namespace {
 
 constexpr size_t kNameRecordBytes = 256;
-constexpr int32_t kNameSpriteWidth = 1024;
-constexpr int32_t kNameSpriteHeight = 64;
 constexpr size_t kHistoryTextBytes = 383;
 
 YelSprite* SpriteOf(const GraphicSlot* slot) {
