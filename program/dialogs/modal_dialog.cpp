@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "YEL/yel.h"
 #include "os/encoding.h"
 #include "program/game/adv_context.h"
-#include "program/game/input_keys.h"
 #include "program/layers/layer_services.h"
 #include "program/script/script_run.h"
 #include "program/startup/startup_names.h"
@@ -74,7 +74,7 @@ int32_t DialogTop(const ModalDialog& dialog) {
 
 // A push of the primary button over the dialog goes to its control; true when there was one.
 bool TakeClick(ModalDialog& dialog) {
-  if (!(yel::YelInputGetKeyPush() & kPrimaryMouseButton)) return false;
+  if (!(yel::YelInputGetKeyPush() & YEL_KEY_MOUSE_LEFT)) return false;
   const int32_t x = yel::YelInputGetMouseX() - DialogLeft(dialog);
   const int32_t y = yel::YelInputGetMouseY() - DialogTop(dialog);
   if (!CanvasRect{0, 0, dialog.Width(), dialog.Height()}.Contains(x, y)) return false;

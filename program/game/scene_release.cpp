@@ -1,5 +1,7 @@
 #include "program/game/scene_release.h"
 
+#include "program/buttons/button_manager.h"
+#include "program/buttons/choices.h"
 #include "program/dialogs/player_name_field.h"
 #include "program/game/adv_context.h"
 #include "program/layers/action_manager.h"

@@ -203,7 +203,7 @@ int AdvTextShowWithVoice(AdvContext& context, uint32_t voice, uint32_t name, uin
   if (AdvTextSceneSkipStop(context, window)) return 1;
   window.line_kind = 0;
   AdvVoiceLoadPendingSet(true);
-  if (AdvTextVoiceStart(context, window, voice) == 0) {
+  if (AdvTextVoiceLoadStart(context, window, voice) == 0) {
     AdvSetAsyncFunction(AdvTextVoiceAsyncPoll);
     return 1;
   }
@@ -213,7 +213,7 @@ int AdvTextShowWithVoice(AdvContext& context, uint32_t voice, uint32_t name, uin
   return 1;
 }
 
-int AdvTextVoiceStart(AdvContext& context, TextWindow& window, uint32_t voice) {
+int AdvTextVoiceLoadStart(AdvContext& context, TextWindow& window, uint32_t voice) {
   g_kept_name.fill(0);
   char name[kVoiceNameSize] = {};
   if (voice != kNoTextOperand) {

@@ -51,7 +51,7 @@ int AdvTextShowWithVoice(AdvContext& context, uint32_t voice, uint32_t name, uin
                          int32_t time, uint32_t kind);
 // Prepares the line's voice: 0 when its load was posted to the work thread, 1 when the line can
 // be shown at once (no voice, skipping, or a load that could not be posted).
-int AdvTextVoiceStart(AdvContext& context, TextWindow& window, uint32_t voice);
+int AdvTextVoiceLoadStart(AdvContext& context, TextWindow& window, uint32_t voice);
 // The AsyncFunction while the voice loads: shows the line once the load is done or has failed,
 // however long the work thread takes to reach it.
 void AdvTextVoiceAsyncPoll(AdvContext& context);

@@ -331,7 +331,7 @@ TEST_F(HistoryPage, AClickOnAVoicedLinePlaysItsVoice) {
   YelSpriteInfo info{};
   yel::YelSpriteGetInfo(text, &info);
   yel::YelCursorSetPos(static_cast<int32_t>(info.x) + 4, static_cast<int32_t>(info.y) + 4);
-  yel::YelInputSetKeyPush(0x800000);
+  yel::YelInputSetKeyPush(YEL_KEY_MOUSE_LEFT);
   adv::AdvHistoryUpdate(c());
   EXPECT_EQ(yel::YelSpriteViewIs(page.measure), 1) << "the highlight stands on the line";
   const uint32_t handle = c().sound.voice[0].handle;
@@ -357,7 +357,7 @@ TEST_F(HistoryPage, TheSampleGamesBacklogShowsTheLinesRead) {
   for (int frame = 0; frame < 3000 && lines < 2; ++frame, now += 16) {
     if (adv::ScreenEffectsStep(c(), yel::YeltimeGetTime() + (now - 1000))) continue;
     yel::YelInputClear();
-    if (c().sound.se_wait_channel != 0) yel::YelInputSetKeyPush(0x800000);
+    if (c().sound.se_wait_channel != 0) yel::YelInputSetKeyPush(YEL_KEY_MOUSE_LEFT);
     m.Run();
     if (adv::AdvHasAsyncFunction()) {
       std::thread(adv::ThreadBaseWorkerProc, reinterpret_cast<uintptr_t>(&adv::VoiceLoadJob()))
@@ -403,7 +403,7 @@ TEST_F(HistoryPage, TheSampleGamesBacklogShowsTheLinesRead) {
   YelSpriteInfo info{};
   yel::YelSpriteGetInfo(page.page[1].text, &info);
   yel::YelCursorSetPos(static_cast<int32_t>(info.x) + 4, static_cast<int32_t>(info.y) + 4);
-  yel::YelInputSetKeyPush(0x800000);
+  yel::YelInputSetKeyPush(YEL_KEY_MOUSE_LEFT);
   m.Run();
   EXPECT_STREQ(c().sound.voice[0].name.data(), "VOICE01");
   EXPECT_NE(c().sound.voice[0].handle, 0u);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "os/picture_codecs.h"
+#include "program/layers/graphic_slots.h"
 #include "program/layers/screen_effects.h"
 #include "program/savedata/snapshot_services.h"
 #include "program/script/script_run.h"

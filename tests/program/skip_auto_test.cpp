@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "program/buttons/button_manager.h"
+#include "program/buttons/choices.h"
 #include "program/game/adv_context.h"
 #include "program/game/game_task.h"
 #include "program/layers/action_manager.h"

@@ -37,7 +37,7 @@ constexpr uint32_t kArrows = kUp | kDown | kLeft | kRight;
 constexpr uint32_t kF1 = 1u << 11;
 constexpr uint32_t kF2 = 1u << 12;
 constexpr uint32_t kF12 = 1u << 22;
-constexpr uint32_t kSystemButtonMouseLeft = 1u << 23;
+constexpr uint32_t kSystemButtonMouseLeft = YEL_KEY_MOUSE_LEFT;
 constexpr uint32_t kMouseRight = 1u << 24;
 constexpr uint32_t kKeyC = 1u << 30;  // a click the window forwards also sets C
 

@@ -373,13 +373,13 @@ TEST_F(TextDrawing, TheSampleGameIsClickedThroughToItsEnd) {
     if (adv::ScreenEffectsStep(context, yel::YeltimeGetTime() + (now - 1000))) continue;
     yel::YelInputClear();
     // An effect the script waits for is cut short by a click.
-    if (context.sound.se_wait_channel != 0) yel::YelInputSetKeyPush(0x800000);
+    if (context.sound.se_wait_channel != 0) yel::YelInputSetKeyPush(YEL_KEY_MOUSE_LEFT);
     const adv::SelectState& select = context.select;
     if (select.shown && select.item_count == 2 && select.items[1].sprite) {
       YelSpriteInfo item{};
       yel::YelSpriteGetInfo(select.items[1].sprite, &item);
       yel::YelCursorSetPos(static_cast<int32_t>(item.x) + 10, static_cast<int32_t>(item.y) + 10);
-      yel::YelInputSetKeyPush(0x800000);
+      yel::YelInputSetKeyPush(YEL_KEY_MOUSE_LEFT);
       ++choices;
     }
     machine_->Run();
@@ -478,7 +478,7 @@ TEST_F(TextDrawing, TheSampleGameSavedAtALineLoadsWithItsWindow) {
   for (int frame = 0; frame < 5000 && texts.size() < 2; ++frame, now += 16) {
     if (adv::ScreenEffectsStep(context, yel::YeltimeGetTime() + (now - 1000))) continue;
     yel::YelInputClear();
-    if (context.sound.se_wait_channel != 0) yel::YelInputSetKeyPush(0x800000);
+    if (context.sound.se_wait_channel != 0) yel::YelInputSetKeyPush(YEL_KEY_MOUSE_LEFT);
     machine_->Run();
     show_voiced_line();
     adv::ActionsStep(context, yel::YeltimeGetTime() + (now - 1000));
