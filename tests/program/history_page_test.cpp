@@ -29,9 +29,9 @@
 #include "program/text/text_layout.h"
 #include "program/text/text_services.h"
 #include "program/text/text_window.h"
+#include "tests/program/library_fixture.h"
 #include "tests/program/sample_source.h"
 #include "tests/program/script_machine.h"
-#include "tests/program/started_library.h"
 #include "tests/wait_until.h"
 
 namespace {
@@ -56,15 +56,13 @@ void Put(std::array<char, N>& field, const char* text) {
   std::strncpy(field.data(), text, N - 1);
 }
 
-class HistoryPage : public ::testing::Test {
+class HistoryPage : public test::StartedLibrary {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
-    render_ = test::StartLibraryHidden();
-    ASSERT_NE(render_, nullptr);
+    StartedLibrary::SetUp();
+    if (HasFatalFailure()) return;
     yel::YelSystemPathInit();
     yel::YelSystemPathSet(SAMPLE_PACK_DIR);
-    yel::YelRenderLockEnter();
     adv::TextLayout() = adv::TextSettings{};
     yel::YelFontSetEffect(0);
     yel::YelFontSetType(0);
@@ -73,19 +71,11 @@ class HistoryPage : public ::testing::Test {
   void TearDown() override {
     if (machine_) {
       adv::AdvHistoryEnd(c());
-      adv::AdvActionReset(c());  // the sample's sway set never ends by itself
-      adv::AdvVoiceReleaseAll(c());
-      adv::AdvButtonUnloadAll(c());
-      adv::AdvTextWindowRelease(c());
-      adv::AdvLayerTableReset(c());
       machine_.reset();
     }
     yel::YelInputClear();
-    yel::YelRenderLockLeave();
     yel::YelSystemPathUninit();
-    yel::YelRenderSetActive(nullptr);
-    yel::YelRenderUninit(render_);
-    yel::YelUninit();
+    StartedLibrary::TearDown();
   }
   ScriptMachine& Load(const std::string& source) {
     machine_ = std::make_unique<ScriptMachine>(source);
@@ -118,7 +108,6 @@ class HistoryPage : public ::testing::Test {
     return info.y;
   }
 
-  YelRender* render_ = nullptr;
   std::unique_ptr<ScriptMachine> machine_;
 };
 

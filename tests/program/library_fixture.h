@@ -1,6 +1,6 @@
 // The fixture of every test on the started library: the library loaded and started hidden, its
-// render lock held as the main thread holds it in the task walk, and everything ended after the
-// test.
+// render lock held as the main thread holds it in the task walk (unless the test's threads take
+// it), and everything ended after the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,10 +14,15 @@ namespace test {
 // tear-down runs before this one's.
 class StartedLibrary : public ::testing::Test {
  protected:
+  StartedLibrary() = default;
+  // Without the render lock: for tests whose engine threads take it themselves.
+  explicit StartedLibrary(bool hold_render_lock) : hold_render_lock_(hold_render_lock) {}
+
   void SetUp() override {
     ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
     render_ = StartLibraryHidden();
     ASSERT_NE(render_, nullptr);
+    if (!hold_render_lock_) return;
     yel::YelRenderLockEnter();
     locked_ = true;
   }
@@ -32,6 +37,7 @@ class StartedLibrary : public ::testing::Test {
   YelRender* render_ = nullptr;
 
  private:
+  bool hold_render_lock_ = true;
   bool locked_ = false;
 };
 
