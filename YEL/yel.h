@@ -400,6 +400,32 @@ YEL_API int YelFileGetFullPath(char* buffer, uint32_t size, const char* name);
  * guards the wanted image, and what needs the window is posted to the UI thread. Touch
  * exports: any thread (atomic words). */
 
+/* Bits of the key words (pushed, held, released). F2 to F10 are the bits between F1 and F11. */
+enum {
+  YEL_KEY_ESC = 1u << 0,
+  YEL_KEY_SPACE = 1u << 1,
+  YEL_KEY_ENTER = 1u << 2,
+  YEL_KEY_CTRL = 1u << 3,
+  YEL_KEY_SHIFT = 1u << 4,
+  YEL_KEY_ALT = 1u << 5,
+  YEL_KEY_TAB = 1u << 6,
+  YEL_KEY_UP = 1u << 7,
+  YEL_KEY_DOWN = 1u << 8,
+  YEL_KEY_LEFT = 1u << 9,
+  YEL_KEY_RIGHT = 1u << 10,
+  YEL_KEY_F1 = 1u << 11,
+  YEL_KEY_F11 = 1u << 21,
+  YEL_KEY_F12 = 1u << 22,
+  YEL_KEY_MOUSE_LEFT = 1u << 23, /* the logical left (primary) button */
+  YEL_KEY_MOUSE_RIGHT = 1u << 24,
+  YEL_KEY_MOUSE_MIDDLE = 1u << 25,
+  YEL_KEY_Y = 1u << 26,
+  YEL_KEY_N = 1u << 27,
+  YEL_KEY_Z = 1u << 28,
+  YEL_KEY_X = 1u << 29,
+  YEL_KEY_C = 1u << 30
+};
+
 /* The system cursor number of the arrow, for YelSetCursor with type 1. */
 enum { YEL_CURSOR_ARROW = 32512 };
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "program/buttons/choices.h"
 #include "program/game/adv_context.h"
 #include "program/layers/layer_services.h"
 #include "program/savedata/snapshot_services.h"

@@ -21,8 +21,4 @@ int ReadIniInt(const std::string& path, const std::string& section, const std::s
 bool WriteIniString(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value);
 
-// Writes `data` to `path` through a temporary file in the same folder that is flushed and then
-// renamed over the old file, so a crash never leaves a half-written file behind.
-bool WriteFileAtomically(const std::string& path, const std::string& data);
-
 }  // namespace os

@@ -46,4 +46,8 @@ bool AppendToFile(const std::string& path, std::string_view data);
 // Empties a regular file, creating it when missing; false when that cannot be done.
 bool EmptyFile(const std::string& path);
 
+// Writes `data` to `path` through a temporary file in the same folder that is flushed and then
+// renamed over the old file, so a crash never leaves a half-written file behind.
+bool WriteFileAtomically(const std::string& path, const std::string& data);
+
 }  // namespace os

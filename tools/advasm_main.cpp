@@ -8,7 +8,7 @@
 #include <exception>
 #include <string>
 
-#include "os/ini_file.h"
+#include "os/plain_file.h"
 #include "tools/assembler/assembler.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "YEL/graphics/sprite_pixels.h"
 #include "YEL/render/render.h"
 #include "os/file_system.h"
-#include "os/ini_file.h"
 #include "os/picture_codecs.h"
 #include "os/plain_file.h"
 

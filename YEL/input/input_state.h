@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "YEL/input/cursor.h"
+#include "YEL/yel.h"
 #include "os/joystick.h"
 #include "os/virtual_keys.h"
 
@@ -29,28 +30,28 @@ namespace yel {
 
 // Key bits of the key words.
 enum KeyBit : uint32_t {
-  kKeyEsc = 1u << 0,
-  kKeySpace = 1u << 1,
-  kKeyEnter = 1u << 2,
-  kKeyCtrl = 1u << 3,
-  kKeyShift = 1u << 4,
-  kKeyAlt = 1u << 5,
-  kKeyTab = 1u << 6,
-  kKeyUp = 1u << 7,
-  kKeyDown = 1u << 8,
-  kKeyLeft = 1u << 9,
-  kKeyRight = 1u << 10,
-  kKeyF1 = 1u << 11,
-  kKeyF11 = 1u << 21,
-  kKeyF12 = 1u << 22,
-  kKeyMouseLeft = 1u << 23,  // the logical left (primary) button
-  kKeyMouseRight = 1u << 24,
-  kKeyMouseMiddle = 1u << 25,
-  kKeyY = 1u << 26,
-  kKeyN = 1u << 27,
-  kKeyZ = 1u << 28,
-  kKeyX = 1u << 29,
-  kKeyC = 1u << 30,
+  kKeyEsc = YEL_KEY_ESC,
+  kKeySpace = YEL_KEY_SPACE,
+  kKeyEnter = YEL_KEY_ENTER,
+  kKeyCtrl = YEL_KEY_CTRL,
+  kKeyShift = YEL_KEY_SHIFT,
+  kKeyAlt = YEL_KEY_ALT,
+  kKeyTab = YEL_KEY_TAB,
+  kKeyUp = YEL_KEY_UP,
+  kKeyDown = YEL_KEY_DOWN,
+  kKeyLeft = YEL_KEY_LEFT,
+  kKeyRight = YEL_KEY_RIGHT,
+  kKeyF1 = YEL_KEY_F1,
+  kKeyF11 = YEL_KEY_F11,
+  kKeyF12 = YEL_KEY_F12,
+  kKeyMouseLeft = YEL_KEY_MOUSE_LEFT,  // the logical left (primary) button
+  kKeyMouseRight = YEL_KEY_MOUSE_RIGHT,
+  kKeyMouseMiddle = YEL_KEY_MOUSE_MIDDLE,
+  kKeyY = YEL_KEY_Y,
+  kKeyN = YEL_KEY_N,
+  kKeyZ = YEL_KEY_Z,
+  kKeyX = YEL_KEY_X,
+  kKeyC = YEL_KEY_C,
 };
 inline constexpr uint32_t kKeyMouseButtons = kKeyMouseLeft | kKeyMouseRight | kKeyMouseMiddle;
 inline constexpr int kKeyBitCount = 31;

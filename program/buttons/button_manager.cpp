@@ -1,7 +1,7 @@
 #include "program/buttons/button_manager.h"
 
+#include "YEL/yel.h"
 #include "program/game/adv_context.h"
-#include "program/game/input_keys.h"
 #include "program/layers/graphic_slots.h"
 #include "program/script/engine_log.h"
 #include "program/script/instructions.h"
@@ -174,7 +174,7 @@ bool AdvButtonUpdate(AdvContext& context) {
 bool AdvButtonHitAny(AdvContext& context) {
   const uint32_t keys =
       context.buttons.input_mode ? yel::YelInputGetKeyPull() : yel::YelInputGetKeyPush();
-  if (!(keys & kPrimaryMouseButton)) return false;
+  if (!(keys & YEL_KEY_MOUSE_LEFT)) return false;
   const int32_t x = yel::YelInputGetMouseX(), y = yel::YelInputGetMouseY();
   for (const ButtonGroup& group : context.buttons.groups) {
     if (group.in_use && group.object && yel::YelButtonHitTest(group.object, x, y)) return true;

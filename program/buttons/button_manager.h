@@ -38,6 +38,14 @@ void AdvButtonLeave(AdvContext& context, int32_t group);
 // One frame of every in-use group: true when a button was decided (its click label now runs)
 // or a decide sound still plays.
 bool AdvButtonUpdateFrame(AdvContext& context);
+// A button reaction that has set its label up; true when one fired.
+bool AdvButtonUpdate(AdvContext& context);
+// The mouse is over a button of an in-use button group.
+bool AdvButtonHitAny(AdvContext& context);
+// Every group's buttons and object go, and the run-skip word is cleared.
+void AdvButtonUnloadAll(AdvContext& context);
+// Shows or hides every button of the message window's group.
+void AdvTextButtonGroupView(AdvContext& context, uint16_t group, int32_t visible);
 
 // A free group comes into use with its hover and decide sounds (file arguments; 0 or the empty
 // reference: none). A sound whose name is empty is not kept: kept, it would make every later
@@ -66,5 +74,7 @@ struct ButtonChildLink {
 };
 ButtonChildLink& ButtonChildLinkAt(int32_t group, int32_t index);
 void AdvButtonChildLinkClear();
+// Each linked child slot follows its parent slot.
+void AdvButtonChildLinkUpdate(AdvContext& context);
 
 }  // namespace adv

@@ -11,7 +11,7 @@
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"
 #include "program/layers/sprite_loader.h"
-#include "program/savedata/snapshot_image.h"
+#include "program/data/snapshot_io.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_names.h"
 #include "program/startup/startup_names.h"

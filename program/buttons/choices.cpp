@@ -163,7 +163,7 @@ bool CancelSkip(AdvContext& context) {
 
 void MoveKeySelection(AdvContext& context, uint32_t keys) {
   SelectState& select = context.select;
-  if (keys & kKeyUp) {
+  if (keys & YEL_KEY_UP) {
     select.key_selection = select.key_selection <= 0 ? 0 : select.key_selection - 1;
   } else {
     select.key_selection = std::min(select.key_selection + 1, select.item_count - 1);
@@ -278,7 +278,7 @@ int AdvSelectFrame(AdvContext& context) {
     AdvDebugPrint(kLogError, "[%d]意味のないend_select命令が呼び出されました。", context.script.pc);
     return 1;
   }
-  if (keys & (kKeyUp | kKeyDown)) {
+  if (keys & (YEL_KEY_UP | YEL_KEY_DOWN)) {
     MoveKeySelection(context, keys);
     return 1;
   }

@@ -20,5 +20,11 @@ int AdvSelectFrame(AdvContext& context);
 void AdvSelectSetVisible(AdvContext& context, int32_t visible);
 // Ends a running choice without a decision.
 void AdvSelectCancel(AdvContext& context);
+// Releases every choice sprite and zeroes the choice state.
+void AdvSelectRelease(AdvContext& context);
+// True while a choice is on screen (its item or text sprites exist).
+bool AdvSelectShown(const AdvContext& context);
+// Releases the sprites of the choice on screen; the choice's other state stays.
+void AdvSelectSpritesRelease(AdvContext& context);
 
 }  // namespace adv

@@ -29,9 +29,9 @@ uint32_t EntryKeys(int32_t entry) {
   if (entry == kSecondaryClickEntry) return kMouseRight;
   if (entry == kPrimaryClickEntry) return kPrimaryClick;
   if (entry >= kFirstFunctionKeyEntry && entry < 16) {
-    return kKeyF1 << (entry - kFirstFunctionKeyEntry);
+    return YEL_KEY_F1 << (entry - kFirstFunctionKeyEntry);
   }
-  if (entry == 16) return kKeyEscape;
+  if (entry == 16) return YEL_KEY_ESC;
   if (entry > 16 && entry <= kLastKeyEntry) return 0x80u << (entry - 17);
   return 0;
 }

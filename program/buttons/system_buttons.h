@@ -36,6 +36,8 @@ int32_t SystemButtonFiring(const ButtonManager& manager, const SystemButtonInput
 // program counter is at it and its return record is pushed). False during the input pause and
 // when the firing entry has no label.
 bool AdvSystemButtonStep(AdvContext& context, const SystemButtonInput& input);
+// The same with the words the library polled for this frame.
+bool AdvSystemButtonUpdate(AdvContext& context);
 
 // Sets the enable word of one entry (0-31); other entries are ignored.
 void AdvSystemButtonSetEnable(AdvContext& context, int32_t entry, int32_t value);

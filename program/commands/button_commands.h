@@ -7,12 +7,7 @@
 
 namespace adv {
 
-// The codes of the display operations that make a button.
-inline constexpr uint32_t kCodeBtnSet = 0x080003;
-inline constexpr uint32_t kCodeBtnSetEx = 0x080029;
-
 struct AdvContext;
-struct DisplayOp;
 
 int CmdBtnHide(AdvContext& context);
 int CmdBtnShow(AdvContext& context);
@@ -64,9 +59,5 @@ bool ButtonCountChecked(int32_t group, int32_t index);
 // group, the index and up to two more values), and the command goes on with result 1.
 bool ButtonOverChecked(int32_t group, int32_t index, const char* over_id, const char* over_no,
                        int32_t third = 0, int32_t fourth = 0);
-
-// The display changes the button commands queue, carried out at the next commit; true when the
-// operation was a button's.
-bool AdvButtonDisplayOp(AdvContext& context, const DisplayOp& op);
 
 }  // namespace adv

@@ -4,11 +4,11 @@
 // parent. Several values go into consecutive TempMemory cells from an index the script gives.
 #include <algorithm>
 
+#include "YEL/yel.h"
 #include "program/buttons/button_children.h"
 #include "program/buttons/button_manager.h"
 #include "program/commands/button_commands.h"
 #include "program/game/adv_context.h"
-#include "program/game/input_keys.h"
 #include "program/layers/frame_animation.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_records.h"
@@ -34,11 +34,11 @@ void WriteCell(AdvContext& context, int32_t cell, int32_t value) {
 }
 
 bool PrimaryHeld() {
-  return ((yel::YelInputGetKeyPush() | yel::YelInputGetKeyOn()) & kPrimaryMouseButton) != 0;
+  return ((yel::YelInputGetKeyPush() | yel::YelInputGetKeyOn()) & YEL_KEY_MOUSE_LEFT) != 0;
 }
 
 bool PrimaryReleased() {
-  return (yel::YelInputGetKeyPull() & kPrimaryMouseButton) != 0;
+  return (yel::YelInputGetKeyPull() & YEL_KEY_MOUSE_LEFT) != 0;
 }
 
 // The clicked, on-mouse and off-mouse queries share their shape: the index the group keeps.

@@ -1,10 +1,10 @@
 // Command group 0x08 (`CmdGroupButton`), its state half: buttons are shown, hidden, placed,
 // styled, enabled and locked, special buttons are marked, and the input switches of the button
 // manager are set. Shows, hides and toggles are queued and take effect at the next `run`.
+#include "program/buttons/button_display.h"
 #include "program/buttons/button_manager.h"
 #include "program/commands/button_commands.h"
 #include "program/game/adv_context.h"
-#include "program/layers/frame_animation.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_records.h"
 #include "program/script/command_args.h"
@@ -13,10 +13,6 @@
 namespace adv {
 namespace {
 
-constexpr uint32_t kCodeBtnHide = 0x080004;
-constexpr uint32_t kCodeBtnShow = 0x080005;
-constexpr uint32_t kCodeBtnSetToggle = 0x08000D;
-constexpr uint32_t kAnimationWaiting = 4;
 constexpr int32_t kNamePriority = 4870;
 constexpr int32_t kVoicePriority = 4869;
 
@@ -278,32 +274,6 @@ int CmdBtnOnmouseClear(AdvContext& context) {
   }
   AdvButtonLeave(context, group);
   return 1;
-}
-
-bool AdvButtonDisplayOp(AdvContext& context, const DisplayOp& op) {
-  if ((op.code >> 16) != 0x08) return false;
-  ButtonRecord* record = ButtonFind(context, op.words[0], op.words[1]);
-  if (!record) return true;  // released before the commit
-  YelSprite* sprite = record->slot->sprite;
-  switch (op.code) {
-    case kCodeBtnSet:
-    case kCodeBtnSetEx:
-      // The message window shows its own buttons with itself.
-      if (op.words[0] != context.text_window.button_group) yel::YelSpriteViewCtrl(sprite, 1);
-      if (AdvAnimGetStatus(record->slot->animation_id) == kAnimationWaiting) {
-        AdvAnimStart(record->slot->animation_id);
-      }
-      return true;
-    case kCodeBtnHide:
-    case kCodeBtnShow:
-      yel::YelSpriteViewCtrl(sprite, op.code == kCodeBtnShow ? 1 : 0);
-      return true;
-    case kCodeBtnSetToggle:
-      yel::YelButtonSetPos(context.buttons.groups[op.words[0]].object, sprite, op.words[2] * 3);
-      return true;
-    default:
-      return true;
-  }
 }
 
 }  // namespace adv

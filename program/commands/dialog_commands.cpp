@@ -6,7 +6,6 @@
 #include <string>
 
 #include "program/commands/extra_commands.h"
-#include "program/commands/text_arguments.h"
 #include "program/dialogs/file_dialog.h"
 #include "program/dialogs/modal_dialog.h"
 #include "program/dialogs/stand_edit_dialog.h"
@@ -14,6 +13,7 @@
 #include "program/game/adv_context.h"
 #include "program/script/command_args.h"
 #include "program/script/script_names.h"
+#include "program/script/text_arguments.h"
 
 namespace adv {
 namespace {

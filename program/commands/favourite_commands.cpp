@@ -4,10 +4,10 @@
 #include <string>
 
 #include "program/commands/extra_commands.h"
-#include "program/commands/text_arguments.h"
 #include "program/game/adv_context.h"
 #include "program/script/command_args.h"
 #include "program/script/script_names.h"
+#include "program/script/text_arguments.h"
 #include "program/sound/favourite_voices.h"
 #include "program/sound/name_prefix.h"
 

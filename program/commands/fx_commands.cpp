@@ -45,9 +45,7 @@ int CmdFxEffectWait(AdvContext& context) {
 
 int CmdFxRasterStart(AdvContext& context) {
   const auto [layer, a, b, c] = PopArgs<4>(context);
-  if (!AdvCheckLayer(layer)) return 0;
-  AdvDebugPrint(kLogTrace, "fx_raster_start %d, %d, %d, %d", layer, a, b, c);
-  return RasterEffectStart(context, layer, a, b, c);
+  return RasterEffectStartOnLayer(context, layer, a, b, c);
 }
 
 constexpr CommandHandler kFxCommands[] = {

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "program/buttons/button_manager.h"
-#include "program/commands/text_arguments.h"
 #include "program/game/adv_context.h"
 #include "program/script/command_args.h"
 #include "program/script/command_table.h"
 #include "program/script/script_names.h"
+#include "program/script/text_arguments.h"
 #include "program/sound/name_prefix.h"
 #include "program/sound/sound_services.h"
 #include "program/startup/yel_import.h"

@@ -10,12 +10,12 @@
 
 #include "os/encoding.h"
 #include "program/commands/extra_commands.h"
-#include "program/commands/text_arguments.h"
 #include "program/dialogs/modal_dialog.h"
 #include "program/dialogs/player_name_field.h"
 #include "program/game/adv_context.h"
 #include "program/script/command_args.h"
 #include "program/script/script_names.h"
+#include "program/script/text_arguments.h"
 #include "program/startup/startup_names.h"
 #include "program/startup/yel_import.h"
 

@@ -7,13 +7,13 @@
 
 #include "os/ini_file.h"
 #include "program/commands/extra_commands.h"
-#include "program/commands/text_arguments.h"
 #include "program/data/profile_reader.h"
 #include "program/game/adv_context.h"
 #include "program/game/game_file_access.h"
 #include "program/script/command_args.h"
 #include "program/script/script_names.h"
 #include "program/script/script_paths.h"
+#include "program/script/text_arguments.h"
 #include "program/startup/startup_names.h"
 #include "program/startup/yel_import.h"
 

@@ -3,7 +3,6 @@
 // the file's size; copies and changed files are written whole through a temporary file.
 #include <cstring>
 
-#include "os/ini_file.h"
 #include "os/paths.h"
 #include "os/plain_file.h"
 #include "program/commands/save_commands.h"

@@ -1,8 +1,8 @@
 #include "program/commands/script_format.h"
 
 #include "program/commands/number_format.h"
-#include "program/commands/text_arguments.h"
 #include "program/script/script_names.h"
+#include "program/script/text_arguments.h"
 
 namespace adv {
 namespace {

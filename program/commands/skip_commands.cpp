@@ -3,10 +3,10 @@
 // their cancels, the key-cancel masks and the keys pushed since the script last asked.
 #include <iterator>
 
+#include "YEL/yel.h"
 #include "program/buttons/button_manager.h"
 #include "program/commands/system_group_commands.h"
 #include "program/game/adv_context.h"
-#include "program/game/input_keys.h"
 #include "program/layers/graphic_slots.h"
 #include "program/savedata/snapshot_services.h"
 #include "program/script/command_args.h"
@@ -131,7 +131,7 @@ int CmdKeyCancel(AdvContext& context) {
   context.skip.key_cancel_high = high;
   yel::YelInputKeyCancel(static_cast<uint32_t>(low), static_cast<uint32_t>(high));
   AdvDebugPrint(kLogTrace, "key_canncel %d", low);
-  if (yel::YelDebugIs() && (static_cast<uint32_t>(low) & kKeyCtrl)) {
+  if (yel::YelDebugIs() && (static_cast<uint32_t>(low) & YEL_KEY_CTRL)) {
     AdvDebugPrint(kLogTrace, "CTRLキーの制御がキャンセルされました");
   }
   return 1;

@@ -8,11 +8,11 @@
 
 #include "program/commands/extra_commands.h"
 #include "program/commands/script_format.h"
-#include "program/commands/text_arguments.h"
 #include "program/data/string_helpers.h"
 #include "program/game/adv_context.h"
 #include "program/script/command_args.h"
 #include "program/script/script_names.h"
+#include "program/script/text_arguments.h"
 #include "program/startup/yel_import.h"
 
 namespace adv {

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "program/commands/text_arguments.h"
 #include "program/commands/text_data_commands.h"
 #include "program/game/adv_context.h"
 #include "program/game/game_task.h"
@@ -16,6 +15,7 @@
 #include "program/script/command_args.h"
 #include "program/script/instructions.h"
 #include "program/script/script_names.h"
+#include "program/script/text_arguments.h"
 #include "program/sound/sound_state.h"
 #include "program/sound/voice_channels.h"
 #include "program/startup/yel_import.h"

@@ -122,6 +122,28 @@ void SetLineTime(AdvContext& context, TextWindow& window, const LineRules& comma
   if (command.variant == kAppend) AppendHeadStart(window, before, args.time);
 }
 
+// The command road's steps of a line: the voice its operand names, the time of its variant and
+// an appended line's first reveal step.
+class CommandLineRoad final : public LineRoad {
+ public:
+  CommandLineRoad(const LineRules& command, const LineArgs& args)
+      : command_(command), args_(args) {}
+
+  void Voice(AdvContext& context, TextWindow& window) override {
+    AdvTextLineVoice(context, window, window.voice_operand);
+  }
+  void Time(AdvContext& context, TextWindow& window, int32_t before) override {
+    SetLineTime(context, window, command_, args_, before);
+  }
+  void BeforeShow(AdvContext& context, TextWindow& window) override {
+    if (command_.variant == kAppend) AdvTextRevealStep(context, window, 0, yel::YeltimeGetTime());
+  }
+
+ private:
+  const LineRules& command_;
+  const LineArgs& args_;
+};
+
 int RunLine(AdvContext& context, const LineRules& command) {
   AdvDebugPrint(kLogTrace, "script_point %08x(%08x)", context.script.pc, context.script_position);
   AdvDumpReturnStack(context);
@@ -138,21 +160,14 @@ int RunLine(AdvContext& context, const LineRules& command) {
   TextWindow& window = context.text_window;
   if (!StoreLine(context, window, command, args)) return 1;
   const bool appends = command.variant == kAppend;
-  AdvTextLineBegin(context, window, command.recorded);
-  AdvTextLayoutName(context, window, window.name_operand);
-  const int32_t before = window.laid_out_length;
-  if (appends) {
-    AdvTextAppendLine(context, window, args.text);
-  } else {
-    AdvTextLayoutLine(context, window, window.text_operand);
-    AdvTextLineVoice(context, window, window.voice_operand);
-  }
-  AdvTextLineCommit(context, window, command.recorded);
-  SetLineTime(context, window, command, args, before);
-  AdvTextLineAfterTime(context, window, command.recorded);
-  if (appends) AdvTextRevealStep(context, window, 0, yel::YeltimeGetTime());
-  const bool page_pass = command.kind != kTextN.kind && !appends && !ShowsAtOnce(command, args);
-  AdvTextLineShow(context, window, !(window.line_kind & kLineNotHeld), page_pass);
+  LineShowing line;
+  line.name = window.name_operand;
+  line.text = appends ? args.text : window.text_operand;
+  line.recorded = command.recorded;
+  line.appends = appends;
+  line.page_pass = command.kind != kTextN.kind && !appends && !ShowsAtOnce(command, args);
+  CommandLineRoad road(command, args);
+  AdvTextShowLine(context, window, line, road);
   AdvDebugPrint(kLogTrace, command.log, window.line.text.data());
   return 1;
 }

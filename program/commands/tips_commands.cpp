@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "os/ini_file.h"
 #include "os/plain_file.h"
 #include "program/commands/extra_commands.h"
-#include "program/commands/text_arguments.h"
 #include "program/game/adv_context.h"
 #include "program/game/game_file_access.h"
 #include "program/script/command_args.h"
 #include "program/script/script_names.h"
 #include "program/script/script_paths.h"
+#include "program/script/text_arguments.h"
 #include "program/text/tips_dictionary.h"
 
 namespace adv {

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "YEL/yel.h"
 #include "os/encoding.h"
 #include "program/game/adv_context.h"
-#include "program/game/input_keys.h"
 #include "program/layers/layer_services.h"
 #include "program/script/script_run.h"
 #include "program/startup/startup_names.h"
@@ -20,7 +20,6 @@ constexpr int32_t kDialogPriority = -0x10000001;
 struct PendingDialog {
   std::unique_ptr<ModalDialog> dialog;
   DialogFinish finish;
-  AdvContext* context = nullptr;
   int32_t result_index = 0;
   YelSprite* sprite = nullptr;
 };
@@ -75,7 +74,7 @@ int32_t DialogTop(const ModalDialog& dialog) {
 
 // A push of the primary button over the dialog goes to its control; true when there was one.
 bool TakeClick(ModalDialog& dialog) {
-  if (!(yel::YelInputGetKeyPush() & kPrimaryMouseButton)) return false;
+  if (!(yel::YelInputGetKeyPush() & YEL_KEY_MOUSE_LEFT)) return false;
   const int32_t x = yel::YelInputGetMouseX() - DialogLeft(dialog);
   const int32_t y = yel::YelInputGetMouseY() - DialogTop(dialog);
   if (!CanvasRect{0, 0, dialog.Width(), dialog.Height()}.Contains(x, y)) return false;
@@ -83,10 +82,10 @@ bool TakeClick(ModalDialog& dialog) {
   return true;
 }
 
-void DrawPending() {
+void DrawPending(AdvContext& context) {
   ModalDialog& dialog = *g_pending.dialog;
   if (!g_pending.sprite) {
-    g_pending.sprite = yel::YelSpriteCreate(AdvContextRender(*g_pending.context), dialog.Width(),
+    g_pending.sprite = yel::YelSpriteCreate(AdvContextRender(context), dialog.Width(),
                                             dialog.Height(), kDialogPriority);
     if (!g_pending.sprite) return;
     yel::YelSpriteSetPos(g_pending.sprite, static_cast<float>(DialogLeft(dialog)),
@@ -106,20 +105,20 @@ void Finish(AdvContext& context, int32_t result_index, ModalDialog& dialog,
   finish(context, dialog.answer());
 }
 
-void StepPendingDialog() {
+void StepPendingDialog(AdvContext& context) {
   if (!g_pending.dialog) {
     AdvSetAsyncFunction(nullptr);
     return;
   }
   const bool typed = TakeTyping(*g_pending.dialog);
   const bool clicked = !g_pending.dialog->closed() && TakeClick(*g_pending.dialog);
-  if ((typed || clicked) && !g_pending.dialog->closed()) DrawPending();
+  if ((typed || clicked) && !g_pending.dialog->closed()) DrawPending(context);
   if (!g_pending.dialog->closed()) return;
   PendingDialog done = std::move(g_pending);
   g_pending = PendingDialog{};
-  if (done.sprite) yel::YelSpriteRelease(AdvContextRender(*done.context), done.sprite);
+  if (done.sprite) yel::YelSpriteRelease(AdvContextRender(context), done.sprite);
   AdvSetAsyncFunction(nullptr);
-  Finish(*done.context, done.result_index, *done.dialog, done.finish);
+  Finish(context, done.result_index, *done.dialog, done.finish);
 }
 
 }  // namespace
@@ -134,9 +133,9 @@ void RunModalDialog(AdvContext& context, std::unique_ptr<ModalDialog> dialog, Di
     Finish(context, context.values.result_index, *dialog, finish);
     return;
   }
-  g_pending = PendingDialog{std::move(dialog), std::move(finish), &context,
-                            context.values.result_index, nullptr};
-  DrawPending();
+  g_pending =
+      PendingDialog{std::move(dialog), std::move(finish), context.values.result_index, nullptr};
+  DrawPending(context);
   AdvSetAsyncFunction(StepPendingDialog);
 }
 

@@ -7,6 +7,7 @@
 #include "program/dialogs/player_name_field.h"
 #include "program/game/game_file_access.h"
 #include "program/game/game_task.h"
+#include "program/game/scene_release.h"
 #include "program/layers/layer_services.h"
 #include "program/savedata/snapshot_services.h"
 #include "program/script/script_run.h"
@@ -70,12 +71,6 @@ void ReleaseScriptFiles(AdvContext& context) {
   context.script_files = nullptr;
 }
 
-void ReleaseSoundAndScene(AdvContext& context) {
-  AdvSeReleaseAll(context);
-  AdvBgmReleaseAll(context);
-  AdvVoiceReleaseAll(context);
-}
-
 }  // namespace
 
 // The debug pages show the memories and the sound tables; the library reads and edits them on the
@@ -126,16 +121,7 @@ int32_t AdvInitialize(AdvContext& context) {
 }
 
 void AdvRelease(AdvContext& context) {
-  PlayerNameWindowClose(context);
-  AdvTextWindowRelease(context);
-  AdvButtonUnloadAll(context);
-  ReleaseSoundAndScene(context);
-  AdvActionReset(context);
-  AdvLayerTableReset(context);
-  AdvAnimReleaseAll(context);
-  AdvSelectRelease(context);
-  AdvEffectRelease(context);
-  AdvFxFreeAll(context);
+  AdvSceneRelease(context);
   DisplayQueueClear(context);
   ReleaseScriptFiles(context);
   AdvGraphicDatRelease(context);
@@ -159,18 +145,10 @@ void AdvResetState(AdvContext& context) {
   skip.skip_latch_bits = 0;
   AdvanceLatchReset();
   TextClickCarryReset();
-  AdvAnimReleaseAll(context);
-  AdvFxFreeAll(context);
-  AdvTextWindowRelease(context);
-  AdvButtonUnloadAll(context);
+  AdvSceneRelease(context);
   SaveStateReset(context);
-  ReleaseSoundAndScene(context);
-  AdvLayerTableReset(context);
-  AdvSelectRelease(context);
-  AdvActionReset(context);
   AdvTextStateReset(context);
   context.thread = ScriptThread{};
-  AdvEffectRelease(context);
   context.movie_wait = MovieWait{};
   ScriptPointReset(context);
   ValueStores& v = context.values;
@@ -182,7 +160,6 @@ void AdvResetState(AdvContext& context) {
   v.user_memory.fill(0);
   context.events.pending = 0;
   context.events.slots = {};
-  PlayerNameWindowClose(context);
   context.player_name = PlayerNameState{};
   DisplayQueueClear(context);
 }

@@ -1,6 +1,9 @@
 // One frame of the game: event handler, script, sound upkeep, actions, animations, layers.
+#include "program/buttons/button_manager.h"
+#include "program/buttons/system_buttons.h"
 #include "program/dialogs/player_name_field.h"
 #include "program/game/game_task.h"
+#include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"
 #include "program/script/script_run.h"
 #include "program/script/skip_state.h"
@@ -81,7 +84,7 @@ bool RunScriptThreadTurn(AdvContext& context) {
 }  // namespace
 
 void AdvScriptFrame(AdvContext& context) {
-  if (AdvCallAsyncFunction()) return;
+  if (AdvCallAsyncFunction(context)) return;
   if (context.script.threaded.load()) return;
   SetScriptThreadId(kRunMain);
   if (AdvEffectUpdate(context)) return;

@@ -2,7 +2,7 @@
 
 #include "program/game/adv_context.h"
 #include "program/layers/action_manager.h"
-#include "program/savedata/snapshot_image.h"
+#include "program/data/snapshot_io.h"
 
 namespace adv {
 namespace {

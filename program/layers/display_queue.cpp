@@ -3,7 +3,7 @@
 // transitions start.
 #include <cstring>
 
-#include "program/commands/button_commands.h"
+#include "program/buttons/button_display.h"
 #include "program/game/adv_context.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"

@@ -28,14 +28,12 @@ bool AdvGraphicDatFind(const char* name, GraphicDatRecord* out);
 // Applies a record's attributes (those in `mask`) to the slot's sprite; a record with no flags
 // applies nothing.
 void AdvGraphicApplyAttributes(GraphicSlot& slot, const GraphicDatRecord& record, uint32_t mask);
-void AdvGraphicSlotClearFrameParts(AdvContext& context);
 // Steps the screen effects; true when a timed flush ended, which ends the frame's script work.
 bool AdvEffectUpdate(AdvContext& context);
 void AdvEffectRelease(AdvContext& context);
 void AdvFxFreeAll(AdvContext& context);
 void AdvLayerUpdate(AdvContext& context);
 void AdvLayerTableReset(AdvContext& context);
-void AdvGraphicSlotApplyAll(AdvContext& context);
 // Layer n becomes empty: a running transition's slot is freed at once, else its slot released.
 void AdvLayerEmpty(AdvContext& context, int32_t layer);
 // Layer n shows a colour plane ("#AARRGGBB") of the given size, made and applied at once (on the

@@ -14,7 +14,7 @@
 #include "program/layers/layer_table.h"
 #include "program/layers/layer_text_items.h"
 #include "program/layers/sprite_loader.h"
-#include "program/savedata/snapshot_image.h"
+#include "program/data/snapshot_io.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_names.h"
 #include "program/startup/yel_import.h"

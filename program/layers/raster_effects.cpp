@@ -7,6 +7,7 @@
 #include "program/game/adv_context.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"
+#include "program/layers/layer_table.h"
 #include "program/script/engine_log.h"
 #include "program/script/skip_state.h"
 #include "program/startup/yel_import.h"
@@ -92,6 +93,12 @@ int RasterEffectStart(AdvContext& context, int32_t layer, int32_t a, int32_t b, 
   yel::YelSetFxEffect(SpriteWord(record.slot), kSpriteFx, kRasterFxStart, static_cast<uint32_t>(c),
                       &param);
   return 1;
+}
+
+int RasterEffectStartOnLayer(AdvContext& context, int32_t layer, int32_t a, int32_t b, int32_t c) {
+  if (!AdvCheckLayer(layer)) return 0;
+  AdvDebugPrint(kLogTrace, "fx_raster_start %d, %d, %d, %d", layer, a, b, c);
+  return RasterEffectStart(context, layer, a, b, c);
 }
 
 void RasterEffectStop(AdvContext& context, int32_t layer, int32_t time) {

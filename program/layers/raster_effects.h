@@ -33,6 +33,9 @@ struct RasterEffectSlot {
 // 1, also for a layer without an image (nothing starts then); 0 when all eight entries are
 // taken, before anything changes.
 int RasterEffectStart(AdvContext& context, int32_t layer, int32_t a, int32_t b, int32_t c);
+// The same after checking the layer number, as `fx_raster_start` and a restored snapshot start
+// it: 0 for a refused number.
+int RasterEffectStartOnLayer(AdvContext& context, int32_t layer, int32_t a, int32_t b, int32_t c);
 // Fades the layer's wave out over `time` ms; nothing when it has none.
 void RasterEffectStop(AdvContext& context, int32_t layer, int32_t time);
 // The first call of a wait remembers the layer; true once its wave has ended (or the script

@@ -9,7 +9,6 @@
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"
 #include "program/layers/layer_table.h"
-#include "program/script/command_table.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_run.h"
 #include "program/script/skip_state.h"
@@ -26,12 +25,6 @@ constexpr uint32_t kScreenFx = 0x10000000;
 constexpr uint32_t kAnyScreenFx = 0x1FFFFFFF;
 constexpr int32_t kFxStart = 1;
 constexpr int32_t kFxFadeOut = 2;
-
-// The commands an effect of a snapshot starts again with, in the order of the saved parts.
-constexpr uint32_t kCodeShake = 0x100001;
-constexpr uint32_t kCodeSnow = 0x100003;
-constexpr uint32_t kCodeSakura = 0x100004;
-constexpr uint32_t kCodeRaster = 0x100005;
 
 bool EffectsSkipped(AdvContext& context) {
   return yel::YelEffectEnableIs() == 0 || AdvSkipState(context) != 0;
@@ -87,14 +80,6 @@ void ShakeEnd(AdvContext& context) {
   effects.shake_duration = 0;
   effects.shake_direction = effects.shake_amplitude = effects.shake_time = 0;
   effects.shake_targets = 0;
-}
-
-// Runs a command of the effect group on arguments pushed as the script would push them.
-void RunCommand(AdvContext& context, uint32_t code, const std::array<int32_t, 4>& args) {
-  const CommandHandler handler = CommandFor(*context.script.commands, code);
-  if (!handler) return;
-  for (auto it = args.rbegin(); it != args.rend(); ++it) ValueStackPush(context, *it);
-  handler(context);
 }
 
 }  // namespace
@@ -311,16 +296,23 @@ EffectSnapshot AdvEffectSave(const AdvContext& context) {
 }
 
 void AdvEffectLoad(AdvContext& context, const EffectSnapshot& saved) {
-  if (saved.flags & kEffectShake) RunCommand(context, kCodeShake, saved.parts[0]);
-  // The particle parts keep count before drift; the commands take drift first.
+  if (saved.flags & kEffectShake) {
+    const std::array<int32_t, 4>& part = saved.parts[0];
+    ScreenShakeStart(context, part[0], part[1], part[2], part[3]);
+  }
+  // The particle parts keep count before drift; the starts take drift first.
+  using ParticleStart = int (*)(AdvContext&, int32_t, int32_t, int32_t, int32_t);
   const uint32_t bits[] = {kEffectSnow, kEffectSakura};
-  const uint32_t codes[] = {kCodeSnow, kCodeSakura};
+  const ParticleStart starts[] = {ScreenSnowStart, ScreenSakuraStart};
   for (int i = 0; i < 2; ++i) {
     if (!(saved.flags & bits[i])) continue;
     const std::array<int32_t, 4>& part = saved.parts[1 + i];
-    RunCommand(context, codes[i], {part[0], part[1], part[3], part[2]});
+    starts[i](context, part[0], part[1], part[3], part[2]);
   }
-  if (saved.flags & kEffectRaster) RunCommand(context, kCodeRaster, saved.parts[3]);
+  if (saved.flags & kEffectRaster) {
+    const std::array<int32_t, 4>& part = saved.parts[3];
+    ScreenRasterStart(context, part[0], part[1], part[2], part[3]);
+  }
 }
 
 }  // namespace adv

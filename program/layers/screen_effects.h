@@ -54,7 +54,7 @@ struct EffectSnapshot {
   std::array<std::array<int32_t, 4>, kEffectSnapshotParts> parts{};
 };
 EffectSnapshot AdvEffectSave(const AdvContext& context);
-// Starts each saved effect again through its command, as the script would have called it.
+// Starts each saved effect again as its command would have started it.
 void AdvEffectLoad(AdvContext& context, const EffectSnapshot& saved);
 
 }  // namespace adv

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "os/encoding.h"
-#include "os/ini_file.h"
 #include "os/message_box.h"
 #include "os/paths.h"
 #include "os/plain_file.h"
@@ -79,7 +78,7 @@ bool CollectHistoryRefs(const std::string& disk_path, std::set<uint32_t>* refs) 
   for (int32_t i = 0; i < image->history_count; ++i) {
     if (image->history[i].file_number >= 0) refs->insert(image->history[i].file_number);
   }
-  refs->insert(static_cast<uint32_t>(image->history_position));
+  refs->insert(static_cast<uint32_t>(image->values.history_position));
   return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "os/encoding.h"
 #include "os/file_system.h"
-#include "os/ini_file.h"
 #include "os/paths.h"
 #include "os/plain_file.h"
 

@@ -16,37 +16,6 @@
 
 namespace adv {
 
-void SnapshotWriter::Bytes(const void* data, uint32_t length) {
-  if (length > capacity_ - cursor_) {
-    overflow_ = true;
-    return;
-  }
-  if (length > 0) std::memcpy(buffer_ + cursor_, data, length);
-  cursor_ += length;
-}
-
-void SnapshotWriter::U32(uint32_t value) {
-  const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  Bytes(bytes, 4);
-}
-
-void SnapshotWriter::U16(uint16_t value) {
-  const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-  Bytes(bytes, 2);
-}
-
-bool SnapshotReader::Bounded(int64_t value, int64_t low, int64_t high, const char* what) {
-  if (!reader_.ok()) return false;
-  if (value >= low && value <= high) return true;
-  return Refuse(std::string(what) + " " + std::to_string(value) + " out of range");
-}
-
-bool SnapshotReader::Refuse(const std::string& why) {
-  if (error_.empty()) error_ = why;
-  return false;
-}
-
 namespace {
 
 // Head.
@@ -92,97 +61,6 @@ bool ReadHead(SnapshotReader& in, SnapshotImage& image) {
     return in.Refuse("no memory for the thumbnail");
   }
   return in.Bytes(image.thumbnail.data(), count);
-}
-
-// Blocks 1 to 11: the script's values.
-
-void WriteUserMemory(const AdvContext& context, SnapshotWriter& out) {
-  out.Words(context.values.user_memory);
-}
-
-bool ReadUserMemory(SnapshotReader& in, SnapshotImage& image) {
-  in.Words(image.user_memory);
-  return in.ok();
-}
-
-void WriteMemoryStack(const AdvContext& context, SnapshotWriter& out) {
-  out.I32(context.values.memory_stack_depth);
-  for (const auto& level : context.values.memory_stack) out.Words(level);
-}
-
-bool ReadMemoryStack(SnapshotReader& in, SnapshotImage& image) {
-  image.memory_stack_depth = in.I32();
-  for (auto& level : image.memory_stack) in.Words(level);
-  return in.Bounded(image.memory_stack_depth, 0, kMemoryStackLevels, "memory stack depth");
-}
-
-void WriteStrings(const AdvContext& context, SnapshotWriter& out) {
-  out.I32(context.values.string_cursor);
-  for (const auto& text : context.values.string_variables) out.Chars(text);
-}
-
-bool ReadStrings(SnapshotReader& in, SnapshotImage& image) {
-  image.string_cursor = in.I32();
-  for (auto& text : image.string_variables) in.Chars(text);
-  return in.Bounded(image.string_cursor, 0, kStringVariableCount - 1, "string cursor");
-}
-
-void WriteSceneWords(const AdvContext& context, SnapshotWriter& out) {
-  out.I32(context.skip.priority_base);
-  out.I32(context.skip.key_cancel);
-  out.I32(context.skip.history_point[1]);
-  out.I32(context.skip.history_point[2]);
-  out.I32(context.values.system_memory[509]);
-  out.I32(context.values.system_memory[511]);
-}
-
-bool ReadSceneWords(SnapshotReader& in, SnapshotImage& image) {
-  image.priority_base = in.I32();
-  image.key_cancel = in.I32();
-  image.history_point[0] = in.I32();
-  image.history_point[1] = in.I32();
-  image.history_position = in.I32();
-  image.history_counter = in.I32();
-  return in.ok();
-}
-
-void WriteValueStack(const AdvContext& context, SnapshotWriter& out) {
-  out.I32(context.values.value_count);
-  out.Words(context.values.value_stack);
-}
-
-bool ReadValueStack(SnapshotReader& in, SnapshotImage& image) {
-  image.value_count = in.I32();
-  in.Words(image.value_stack);
-  return in.Bounded(image.value_count, 0, kValueStackSize, "value stack count");
-}
-
-void WriteFrameStack(const AdvContext& context, SnapshotWriter& out) {
-  out.I32(context.values.frame_base);
-  out.I32(context.values.frame_top);
-  out.Words(context.values.frame_stack);
-}
-
-// The frame base indexes temporary memory, the top the frame stack.
-bool ReadFrameStack(SnapshotReader& in, SnapshotImage& image) {
-  image.frame_base = in.I32();
-  image.frame_top = in.I32();
-  in.Words(image.frame_stack);
-  return in.Bounded(image.frame_base, 0, kTempMemoryCells, "frame base") &&
-         in.Bounded(image.frame_top, 0, kFrameStackSize, "frame top");
-}
-
-void WritePlayerName(const AdvContext& context, SnapshotWriter& out) {
-  out.Chars(context.player_name.name);
-  out.I32(context.player_name.name_length);
-  out.I32(context.player_name.changed);
-}
-
-bool ReadPlayerName(SnapshotReader& in, SnapshotImage& image) {
-  in.Chars(image.player_name);
-  image.player_name_length = in.I32();
-  image.player_name_changed = in.I32();
-  return in.Bounded(image.player_name_length, 0, 32, "player name length");
 }
 
 // Block 12: button groups 0 to 3, written and read by the buttons' own block code.
@@ -287,168 +165,12 @@ bool ReadFx(SnapshotReader& in, SnapshotImage& image) {
   }
 }
 
-// Blocks 18 to 20: sound channels.
-
-// A platform sound handle belongs to the run that made it: images store 0 in its place, and a
-// restore gets a new handle from a new load.
-void WriteBgmRecord(const BgmChannel& channel, SnapshotWriter& out) {
-  out.U32(0);
-  out.U32(channel.file_id);
-  out.U32(channel.flags);
-  out.I32(channel.volume);
-  out.Words(channel.reserved);
-  out.Chars(channel.name);
-  out.I32(channel.loop_points.use);
-  out.I32(channel.loop_points.start);
-  out.I32(channel.loop_points.loop);
-  out.I32(channel.loop_points.end);
-  out.I32(channel.fade_delta);
-  out.U32(channel.fade_time);
-  out.U32(channel.fade_start);
-}
-
-// A name field is used as a string: one without its terminator is damage.
-template <size_t N>
-bool ReadName(SnapshotReader& in, std::array<char, N>& name, const char* what) {
-  in.Chars(name);
-  return in.Check(std::memchr(name.data(), 0, N) != nullptr, what);
-}
-
-bool ReadBgmRecord(SnapshotReader& in, BgmChannel& channel) {
-  channel.handle = in.U32();
-  channel.file_id = in.U32();
-  channel.flags = in.U32();
-  channel.volume = in.I32();
-  in.Words(channel.reserved);
-  const bool named = ReadName(in, channel.name, "BGM name without an end");
-  channel.loop_points.use = in.I32();
-  channel.loop_points.start = in.I32();
-  channel.loop_points.loop = in.I32();
-  channel.loop_points.end = in.I32();
-  channel.fade_delta = in.I32();
-  channel.fade_time = in.U32();
-  channel.fade_start = in.U32();
-  return named;
-}
-
-// A channel without a file, or one that is fading out, is stored empty; a running volume fade is
-// stored as finished, at the volume it is heading for.
-void WriteBgm(const AdvContext& context, SnapshotWriter& out) {
-  constexpr int32_t kFadingOut = 2;
-  for (const BgmChannel& channel : context.sound.bgm) {
-    BgmChannel copy;
-    if (channel.file_id != 0 && yel::YelSoundGetState(channel.handle) != kFadingOut) {
-      copy = channel;
-      if ((copy.flags & kBgmFadeRunning) == kBgmFadeRunning) {
-        copy.flags &= ~kBgmFadeRunning;
-        copy.volume += copy.fade_delta;
-      }
-    }
-    WriteBgmRecord(copy, out);
-  }
-}
-
-bool ReadBgm(SnapshotReader& in, SnapshotImage& image) {
-  for (BgmChannel& channel : image.bgm) {
-    if (!ReadBgmRecord(in, channel)) return false;
-  }
-  return in.ok();
-}
-
-void WriteSe(const AdvContext& context, SnapshotWriter& out) {
-  const SoundState& sound = context.sound;
-  out.I32(sound.next_se_pan);
-  for (const SeInfoEntry& entry : sound.se_info) {
-    out.I32(entry.in_use);
-    out.I32(entry.enable);
-    out.I32(entry.volume);
-    out.Chars(entry.name);
-  }
-  for (const SeChannelSetting& setting : sound.se_settings) {
-    out.U32(setting.flags);
-    out.I32(setting.volume);
-    out.I32(setting.frequency);
-  }
-  for (const SeChannel& channel : sound.se) {
-    out.U32(0);  // handle
-    out.U32(channel.file_id);
-    out.U32(channel.flags);
-    out.U32(channel.kind);
-    out.Words(channel.reserved);
-    out.I32(channel.pan);
-    out.Chars(channel.name);
-  }
-}
-
-bool ReadSeChannel(SnapshotReader& in, SeChannel& channel) {
-  channel.handle = in.U32();
-  channel.file_id = in.U32();
-  channel.flags = in.U32();
-  channel.kind = in.U32();
-  in.Words(channel.reserved);
-  channel.pan = in.I32();
-  // The kind picks a row of the three-row type table.
-  return ReadName(in, channel.name, "SE name without an end") &&
-         in.Bounded(channel.kind, 0, kSeKindCount - 1, "SE kind");
-}
-
-bool ReadSe(SnapshotReader& in, SnapshotImage& image) {
-  image.next_se_pan = in.I32();
-  for (SeInfoEntry& entry : image.se_info) {
-    entry.in_use = in.I32();
-    entry.enable = in.I32();
-    entry.volume = in.I32();
-    if (!ReadName(in, entry.name, "SE class prefix without an end")) return false;
-  }
-  for (SeChannelSetting& setting : image.se_settings) {
-    setting.flags = in.U32();
-    setting.volume = in.I32();
-    setting.frequency = in.I32();
-    // The commands never store a negative setting; the frequency goes to the platform unsigned.
-    if (!in.Bounded(setting.volume, 0, INT32_MAX, "SE channel volume") ||
-        !in.Bounded(setting.frequency, 0, INT32_MAX, "SE channel frequency")) {
-      return false;
-    }
-  }
-  for (SeChannel& channel : image.se) {
-    if (!ReadSeChannel(in, channel)) return false;
-  }
-  return in.ok();
-}
-
 void WriteBgv(const AdvContext& context, SnapshotWriter& out) {
   AdvBgvSave(context.sound, out);
 }
 
 bool ReadBgv(SnapshotReader& in, SnapshotImage& image) {
   return AdvBgvRead(in, image.autopan, image.bgv);
-}
-
-// Block 21: the history.
-void WriteHistory(const AdvContext& context, SnapshotWriter& out) {
-  out.I32(context.history.count);
-  for (const HistoryEntry& entry : context.history.entries) {
-    out.Chars(entry.name);
-    out.Chars(entry.text);
-    out.Chars(entry.voice);
-    out.U32(entry.script_point);
-    out.I32(entry.file_number);
-    out.U32(entry.face_flag);
-  }
-}
-
-bool ReadHistory(SnapshotReader& in, SnapshotImage& image) {
-  image.history_count = in.I32();
-  for (HistoryEntry& entry : image.history) {
-    in.Chars(entry.name);
-    in.Chars(entry.text);
-    in.Chars(entry.voice);
-    entry.script_point = in.U32();
-    entry.file_number = in.I32();
-    entry.face_flag = in.U32();
-    HistoryEntryTerminate(entry);  // the page and the commands read them as strings
-  }
-  return in.Bounded(image.history_count, 0, kHistoryEntryCount, "history count");
 }
 
 // Block 22: the message window, written and read by the window's own block code.
@@ -496,23 +218,36 @@ bool ReadReturnList(SnapshotReader& in, SnapshotImage& image) {
 const std::vector<SnapshotBlock>& SnapshotBlocks() {
   static const std::vector<SnapshotBlock> kBlocks = {
       {"head", WriteHead, ReadHead},
-      {"user memory", WriteUserMemory, ReadUserMemory},
-      {"memory stack", WriteMemoryStack, ReadMemoryStack},
-      {"string variables", WriteStrings, ReadStrings},
-      {"scene words", WriteSceneWords, ReadSceneWords},  // blocks 4 to 8
-      {"value stack", WriteValueStack, ReadValueStack},
-      {"frame stack", WriteFrameStack, ReadFrameStack},
-      {"player name", WritePlayerName, ReadPlayerName},
+      {"user memory", WriteUserMemory,
+       [](SnapshotReader& in, SnapshotImage& image) { return ReadUserMemory(in, image.values); }},
+      {"memory stack", WriteMemoryStack,
+       [](SnapshotReader& in, SnapshotImage& image) { return ReadMemoryStack(in, image.values); }},
+      {"string variables", WriteStrings,
+       [](SnapshotReader& in, SnapshotImage& image) { return ReadStrings(in, image.values); }},
+      // blocks 4 to 8
+      {"scene words", WriteSceneWords,
+       [](SnapshotReader& in, SnapshotImage& image) { return ReadSceneWords(in, image.values); }},
+      {"value stack", WriteValueStack,
+       [](SnapshotReader& in, SnapshotImage& image) { return ReadValueStack(in, image.values); }},
+      {"frame stack", WriteFrameStack,
+       [](SnapshotReader& in, SnapshotImage& image) { return ReadFrameStack(in, image.values); }},
+      {"player name", WritePlayerName,
+       [](SnapshotReader& in, SnapshotImage& image) { return ReadPlayerName(in, image.values); }},
       {"buttons", WriteButtons, ReadButtons},
       {"choice", WriteSelect, ReadSelect},
       {"script thread", WriteThread, ReadThread},
       {"layers", WriteLayers, ReadLayers},
       {"screen effects", WriteEffects, ReadEffects},
       {"raster effects", WriteFx, ReadFx},
-      {"bgm", WriteBgm, ReadBgm},
-      {"se", WriteSe, ReadSe},
+      {"bgm", AdvBgmSave,
+       [](SnapshotReader& in, SnapshotImage& image) { return AdvBgmRead(in, image.bgm); }},
+      {"se", AdvSeSave,
+       [](SnapshotReader& in, SnapshotImage& image) { return AdvSeRead(in, image.sound_effects); }},
       {"bgv", WriteBgv, ReadBgv},
-      {"history", WriteHistory, ReadHistory},
+      {"history", AdvHistorySave,
+       [](SnapshotReader& in, SnapshotImage& image) {
+         return AdvHistoryRead(in, image.history_count, image.history);
+       }},
       {"text window", WriteTextWindow, ReadTextWindow},
       {"actions", WriteActions, ReadActions},
       {"return list", WriteReturnList, ReadReturnList},

@@ -61,7 +61,7 @@ struct CommandGroup {
   const char* name;
   uint16_t first;  // lowest and highest index the group's commands take (first > last: none)
   uint16_t last;
-  const CommandHandlers* handlers;  // null while the group's commands are not built
+  const CommandHandlers* handlers;  // null for a group without handlers
 };
 
 inline constexpr uint32_t kCommandGroupCount = 0x18;
@@ -74,7 +74,7 @@ CommandHandler CommandFor(const CommandGroupTable& table, uint32_t code);
 // The handler of a code among the game's commands, or null.
 CommandHandler CommandFor(uint32_t code);
 
-// The handlers of the groups built so far, each defined beside its commands.
+// The handlers of each group, defined beside its commands.
 extern const CommandHandlers kCmdGroupSpriteHandlers;   // 0x03
 extern const CommandHandlers kCmdGroupSaveHandlers;     // 0x0A
 extern const CommandHandlers kCmdGroupVoiceHandlers;    // 0x0D

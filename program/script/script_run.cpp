@@ -117,10 +117,10 @@ bool AdvHasAsyncFunction() {
   return g_async_function.load() != nullptr;
 }
 
-bool AdvCallAsyncFunction() {
+bool AdvCallAsyncFunction(AdvContext& context) {
   const AsyncFunction function = g_async_function.load();
   if (!function) return false;
-  function();
+  function(context);
   return true;
 }
 

@@ -18,14 +18,15 @@ enum ScriptThreadIdValue : int32_t {
   kRunWorkThread = 4,
 };
 
-using AsyncFunction = void (*)();
+// A step the script waits on, called once per frame with the context it runs for.
+using AsyncFunction = void (*)(AdvContext& context);
 
 // Shared between the main thread and the work thread.
 void AdvSetAsyncFunction(AsyncFunction function);
 AsyncFunction AdvGetAsyncFunction();
 bool AdvHasAsyncFunction();
 // Calls the pending function; false when none is pending.
-bool AdvCallAsyncFunction();
+bool AdvCallAsyncFunction(AdvContext& context);
 void SetScriptThreadId(int32_t id);
 int32_t GetScriptThreadId();
 

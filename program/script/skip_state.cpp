@@ -24,11 +24,11 @@ int32_t AdvSkipState(AdvContext& context) {
   const uint32_t decide =
       context.buttons.input_mode ? yel::YelInputGetKeyPull() : yel::YelInputGetKeyPush();
   const uint32_t held = yel::YelInputGetKeyOn();
-  if ((decide & kDecideKeys) && !(held & kKeyAlt)) {
+  if ((decide & kDecideKeys) && !(held & YEL_KEY_ALT)) {
     word |= SKIP_BIT_ADVANCE;
     if (context.skip.skip_latch_on) context.skip.skip_latch_bits |= SKIP_BIT_ADVANCE;
   }
-  if (held & kKeyCtrl) word |= SKIP_BIT_CTRL;
+  if (held & YEL_KEY_CTRL) word |= SKIP_BIT_CTRL;
   if (GetScriptThreadId() == kRunMain) {
     AdvanceLatchAdd(static_cast<uint32_t>(word & SKIP_BIT_ADVANCE));
     const AdvanceLatch& latch = Advance();

@@ -4,7 +4,7 @@
 
 #include "program/game/adv_context.h"
 #include "program/layers/graphic_slots.h"
-#include "program/savedata/snapshot_image.h"
+#include "program/data/snapshot_io.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_names.h"
 #include "program/sound/name_prefix.h"

@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <optional>
 
-#include "os/ini_file.h"
 #include "os/message_box.h"
 #include "os/plain_file.h"
-#include "program/commands/text_arguments.h"
 #include "program/game/adv_context.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_paths.h"
+#include "program/script/text_arguments.h"
 #include "program/sound/name_prefix.h"
 #include "program/sound/voice_channels.h"
 #include "program/startup/yel_import.h"

@@ -19,8 +19,6 @@
 namespace adv {
 namespace {
 
-// Skip bits under which a line's voice is not loaded: skip mode, Control, forced skips.
-constexpr int32_t kNoVoiceLoadSkipBits = 0x35;
 constexpr int32_t kLoneVoiceChannel = 8;
 constexpr char kVoicePackProbeName[] = "VO_VOICEPACK_0001";
 

@@ -13,6 +13,9 @@ namespace adv {
 
 struct AdvContext;
 
+// Skip bits under which a line's voice is not loaded: skip mode, Control, forced skips.
+inline constexpr int32_t kNoVoiceLoadSkipBits = 0x35;
+
 enum VoicePlayResult : int32_t { kVoiceNotLoaded = 0, kVoiceSkipped = 1, kVoiceStarted = 2 };
 
 inline constexpr char kVoicePackPrefix[] = "VO_VOICEPACK_";

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "YEL/yel.h"
 #include "program/buttons/button_manager.h"
 #include "program/data/graphic_dat.h"
 #include "program/game/adv_context.h"
-#include "program/game/input_keys.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"
 #include "program/layers/layer_table.h"
@@ -336,7 +336,7 @@ void AdvHistoryUpdate(AdvContext& context) {
       yel::YelSpriteSetPos(page.measure, info.x, info.y, 0);
       yel::YelSpriteViewCtrl(page.measure, 1);
     }
-    if (keys & kPrimaryMouseButton) {
+    if (keys & YEL_KEY_MOUSE_LEFT) {
       const auto voice = Field(history.entries[line].voice);
       AdvVoiceMixRunEnd(context);
       AdvVoiceStop(context, -1);

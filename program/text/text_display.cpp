@@ -3,6 +3,7 @@
 // stacks the lines of a page in text mode 1.
 #include <cstring>
 
+#include "program/buttons/button_manager.h"
 #include "program/game/adv_context.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"

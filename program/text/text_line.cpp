@@ -23,18 +23,13 @@
 namespace adv {
 namespace {
 
-// Skip bits under which a line's voice is not loaded: skip mode, Control, forced skips.
-constexpr int32_t kNoVoiceLoadSkipBits = 0x35;
-
-// The arguments of the line whose voice loads. The AsyncFunction takes no argument, so the line
-// also keeps the context it belongs to. Main thread.
+// The arguments of the line whose voice loads. Main thread.
 struct PendingTextLine {
   uint32_t voice = 0;
   uint32_t name = 0;
   uint32_t text = 0;
   int32_t time = 0;
   uint32_t kind = 0;
-  AdvContext* context = nullptr;
 };
 PendingTextLine g_pending;
 // The voice of a line shown while skipping: named by the line, never loaded. Main thread.
@@ -76,21 +71,10 @@ int LoadOrKeep(AdvContext& context, const char* name) {
   return 1;
 }
 
-void ShowPendingLine(AdvContext& context, TextWindow& window) {
-  AdvTextLineBegin(context, window, Recorded(g_pending.kind));
-  AdvTextLayoutName(context, window, g_pending.name);
-  AdvTextLayoutLine(context, window, g_pending.text);
-}
-
-}  // namespace
-
-bool AdvTextWindowReady(AdvContext& context, const char* name) {
-  if (context.text_window.initialised) return true;
-  AdvDebugPrint(kLogError, "text initialize error : %s", name);
-  return false;
-}
-
-void AdvTextLineBegin(AdvContext& context, TextWindow& window, bool recorded) {
+// The line's text emptied (an appended line then holds only its own text) and the font's colours
+// taken; a recorded line opens a new history entry, a line that is not recorded switches recording
+// off until ShownLineAfterTime.
+void ShownLineBegin(AdvContext& context, TextWindow& window, bool recorded) {
   window.line.text.fill(0);
   yel::YelFontGetColor(&window.saved_colours[0], &window.saved_colours[1]);
   window.colours = window.saved_colours;
@@ -101,7 +85,9 @@ void AdvTextLineBegin(AdvContext& context, TextWindow& window, bool recorded) {
   }
 }
 
-void AdvTextLineCommit(AdvContext& context, TextWindow& window, bool recorded) {
+// A recorded line: its history entry committed and its text made the save text. The colours
+// come back in either case.
+void ShownLineCommit(AdvContext& context, TextWindow& window, bool recorded) {
   if (recorded) {
     HistoryAddLine(context, nullptr, HistoryPart::kCommit);
     // The shown text always fits the save text with its terminator: it is cut to whole
@@ -115,12 +101,16 @@ void AdvTextLineCommit(AdvContext& context, TextWindow& window, bool recorded) {
   yel::YelFontSetColor(window.colours[0], window.colours[1]);
 }
 
-void AdvTextLineAfterTime(AdvContext& context, TextWindow& window, bool recorded) {
+// The auto word cleared; after a line that is not recorded, recording on again (whatever it was
+// before).
+void ShownLineAfterTime(AdvContext& context, TextWindow& window, bool recorded) {
   window.auto_word = 0;
   if (!recorded) context.history.off = 0;
 }
 
-void AdvTextLineShow(AdvContext& context, TextWindow& window, bool holds, bool page_pass) {
+// Shows the window, holds the script at this line when `holds`, lays the page out when
+// `page_pass` (text mode 1), places the wait icon and ends the frame's script work.
+void ShownLineShow(AdvContext& context, TextWindow& window, bool holds, bool page_pass) {
   AdvTextWindowShow(context, window, 1);
   if (ForcedSkip(context)) AdvActionClearReserve(context);
   if (holds) ScriptPointPush(context);
@@ -129,11 +119,75 @@ void AdvTextLineShow(AdvContext& context, TextWindow& window, bool holds, bool p
   context.script.stop = 1;
 }
 
+// The voiced road's steps of a line: its voice started and named (named only, while skipping),
+// the line's kind given back, and its time counted from `now`.
+class VoicedRoad final : public LineRoad {
+ public:
+  // `started`: the load whose voice plays; `voice_name`: the voice named, none when null.
+  VoicedRoad(const VoiceLoadRequest* started, const char* voice_name, const char* log, uint32_t now)
+      : started_(started), voice_name_(voice_name), log_(log), now_(now) {}
+
+  void Voice(AdvContext& context, TextWindow& window) override {
+    if (started_) {
+      VoiceStartLoaded(context.sound, started_->loaded, started_->flags, started_->fade);
+    }
+    if (voice_name_) NameLineVoice(context, window, voice_name_, log_);
+    window.line_kind = g_pending.kind;
+  }
+  void Time(AdvContext& context, TextWindow& window, int32_t) override {
+    AdvTextSetTime(context, window, g_pending.time, now_);
+  }
+  void BeforeShow(AdvContext&, TextWindow& window) override {
+    AdvDebugPrint(kLogTrace, "text*  %s", window.line.text.data());
+  }
+
+ private:
+  const VoiceLoadRequest* started_;
+  const char* voice_name_;
+  const char* log_;
+  uint32_t now_;
+};
+
+LineShowing PendingLineShowing() {
+  LineShowing line;
+  line.name = g_pending.name;
+  line.text = g_pending.text;
+  line.recorded = Recorded(g_pending.kind);
+  line.page_pass = line.recorded;
+  return line;
+}
+
+}  // namespace
+
+bool AdvTextWindowReady(AdvContext& context, const char* name) {
+  if (context.text_window.initialised) return true;
+  AdvDebugPrint(kLogError, "text initialize error : %s", name);
+  return false;
+}
+
+void AdvTextShowLine(AdvContext& context, TextWindow& window, const LineShowing& line,
+                     LineRoad& road) {
+  ShownLineBegin(context, window, line.recorded);
+  AdvTextLayoutName(context, window, line.name);
+  const int32_t before = window.laid_out_length;
+  if (line.appends) {
+    AdvTextAppendLine(context, window, line.text);
+  } else {
+    AdvTextLayoutLine(context, window, line.text);
+    road.Voice(context, window);
+  }
+  ShownLineCommit(context, window, line.recorded);
+  road.Time(context, window, before);
+  ShownLineAfterTime(context, window, line.recorded);
+  road.BeforeShow(context, window);
+  ShownLineShow(context, window, !(window.line_kind & kLineNotHeld), line.page_pass);
+}
+
 int AdvTextShowWithVoice(AdvContext& context, uint32_t voice, uint32_t name, uint32_t text,
                          int32_t time, uint32_t kind) {
   AdvDebugPrint(kLogTrace, "script_point %08x(%08x)", context.script.pc, context.script_position);
   AdvDumpReturnStack(context);
-  g_pending = PendingTextLine{voice, name, text, time, kind, &context};
+  g_pending = PendingTextLine{voice, name, text, time, kind};
   AdvSetAsyncFunction(nullptr);
   if (!AdvTextWindowReady(context, "text*")) return 0;
   TextWindow& window = context.text_window;
@@ -149,17 +203,17 @@ int AdvTextShowWithVoice(AdvContext& context, uint32_t voice, uint32_t name, uin
   if (AdvTextSceneSkipStop(context, window)) return 1;
   window.line_kind = 0;
   AdvVoiceLoadPendingSet(true);
-  if (AdvTextVoiceStart(context, window, voice) == 0) {
+  if (AdvTextVoiceLoadStart(context, window, voice) == 0) {
     AdvSetAsyncFunction(AdvTextVoiceAsyncPoll);
     return 1;
   }
   AdvVoiceLoadPendingSet(false);
-  ShowPendingLine(context, window);
-  NameLineVoice(context, window, g_kept_name.data(), "text* : voice %s");
-  return AdvTextFinishVoicedLine(context, yel::YeltimeGetTime());
+  VoicedRoad road(nullptr, g_kept_name.data(), "text* : voice %s", yel::YeltimeGetTime());
+  AdvTextShowLine(context, window, PendingLineShowing(), road);
+  return 1;
 }
 
-int AdvTextVoiceStart(AdvContext& context, TextWindow& window, uint32_t voice) {
+int AdvTextVoiceLoadStart(AdvContext& context, TextWindow& window, uint32_t voice) {
   g_kept_name.fill(0);
   char name[kVoiceNameSize] = {};
   if (voice != kNoTextOperand) {
@@ -177,12 +231,8 @@ int AdvTextVoiceStart(AdvContext& context, TextWindow& window, uint32_t voice) {
   return 1;
 }
 
-void AdvTextVoiceAsyncPoll() {
-  if (!g_pending.context) {
-    AdvSetAsyncFunction(nullptr);
-    return;
-  }
-  AdvTextVoicePollStep(*g_pending.context, yel::YeltimeGetTime());
+void AdvTextVoiceAsyncPoll(AdvContext& context) {
+  AdvTextVoicePollStep(context, yel::YeltimeGetTime());
 }
 
 int AdvTextVoicePollStep(AdvContext& context, uint32_t now) {
@@ -195,26 +245,11 @@ int AdvTextVoicePollStep(AdvContext& context, uint32_t now) {
   if (status == VoiceLoadStatus::kDropped) {
     AdvDebugPrint(kLogError, "text : voice load dropped %s", request.name.data());
   }
-  TextWindow& window = context.text_window;
-  ShowPendingLine(context, window);
   AdvVoiceLoadPendingSet(false);
-  if (status == VoiceLoadStatus::kDone && VoiceLoadResult() == kVoiceStarted) {
-    VoiceStartLoaded(context.sound, request.loaded, request.flags, request.fade);
-    NameLineVoice(context, window, request.name.data(), "text : voice %s");
-  }
-  AdvTextFinishVoicedLine(context, now);
-  return 1;
-}
-
-int AdvTextFinishVoicedLine(AdvContext& context, uint32_t now) {
-  TextWindow& window = context.text_window;
-  const uint32_t kind = g_pending.kind;
-  window.line_kind = kind;
-  AdvTextLineCommit(context, window, Recorded(kind));
-  AdvTextSetTime(context, window, g_pending.time, now);
-  AdvTextLineAfterTime(context, window, Recorded(kind));
-  AdvDebugPrint(kLogTrace, "text*  %s", window.line.text.data());
-  AdvTextLineShow(context, window, !(kind & kLineNotHeld), Recorded(kind));
+  const bool started = status == VoiceLoadStatus::kDone && VoiceLoadResult() == kVoiceStarted;
+  VoicedRoad road(started ? &request : nullptr, started ? request.name.data() : nullptr,
+                  "text : voice %s", now);
+  AdvTextShowLine(context, context.text_window, PendingLineShowing(), road);
   return 1;
 }
 

@@ -13,19 +13,37 @@ struct TextWindow;
 // False, logging "text initialize error : %s" with the command's name, before text_init.
 bool AdvTextWindowReady(AdvContext& context, const char* name);
 
-// The line's text emptied (an appended line then holds only its own text) and the font's colours
-// taken; a recorded line opens a new history entry, a line that is not recorded switches recording
-// off until AdvTextLineAfterTime.
-void AdvTextLineBegin(AdvContext& context, TextWindow& window, bool recorded);
-// A recorded line: its history entry committed and its text made the save text. The colours
-// come back in either case.
-void AdvTextLineCommit(AdvContext& context, TextWindow& window, bool recorded);
-// The auto word cleared; after a line that is not recorded, recording on again (whatever it was
-// before).
-void AdvTextLineAfterTime(AdvContext& context, TextWindow& window, bool recorded);
-// Shows the window, holds the script at this line when `holds`, lays the page out when
-// `page_pass` (text mode 1), places the wait icon and ends the frame's script work.
-void AdvTextLineShow(AdvContext& context, TextWindow& window, bool holds, bool page_pass);
+// How AdvTextShowLine lays a line out.
+struct LineShowing {
+  uint32_t name = 0;  // the operands of the name and the text
+  uint32_t text = 0;
+  bool recorded = true;   // opens a history entry, commits it and becomes the save text
+  bool appends = false;   // the text goes after the shown text, which stays
+  bool page_pass = true;  // lays the page out (text mode 1)
+};
+
+// The steps in which the line commands and the voiced road differ.
+class LineRoad {
+ public:
+  // After the text is laid out (not for an appended line): the line's voice.
+  virtual void Voice(AdvContext& context, TextWindow& window) = 0;
+  // After the commit: the line's time. `before` is the laid-out length before the line's text.
+  virtual void Time(AdvContext& context, TextWindow& window, int32_t before) = 0;
+  // After the time, just before the window shows.
+  virtual void BeforeShow(AdvContext& context, TextWindow& window) = 0;
+
+ protected:
+  ~LineRoad() = default;
+};
+
+// Shows a line: its text emptied (an appended line then holds only its own text) and the font's
+// colours taken, a history entry opened (a line that is not recorded switches recording off until
+// its time is set), the name and the text laid out, the road's voice, the commit (a recorded line
+// becomes the save text; the colours come back), the road's time, the auto word cleared, and the
+// window shown, holding the script at this line unless its kind says not to; the wait icon is
+// placed and the frame's script work ends.
+void AdvTextShowLine(AdvContext& context, TextWindow& window, const LineShowing& line,
+                     LineRoad& road);
 
 // The voiced road of `text`, `text_w` and `text_n` while the voiced-text switch is on; returns
 // the command's result.
@@ -33,15 +51,12 @@ int AdvTextShowWithVoice(AdvContext& context, uint32_t voice, uint32_t name, uin
                          int32_t time, uint32_t kind);
 // Prepares the line's voice: 0 when its load was posted to the work thread, 1 when the line can
 // be shown at once (no voice, skipping, or a load that could not be posted).
-int AdvTextVoiceStart(AdvContext& context, TextWindow& window, uint32_t voice);
+int AdvTextVoiceLoadStart(AdvContext& context, TextWindow& window, uint32_t voice);
 // The AsyncFunction while the voice loads: shows the line once the load is done or has failed,
 // however long the work thread takes to reach it.
-void AdvTextVoiceAsyncPoll();
+void AdvTextVoiceAsyncPoll(AdvContext& context);
 // One poll at frame-clock time `now`; 1 when the line was shown (its time counts from `now`).
 int AdvTextVoicePollStep(AdvContext& context, uint32_t now);
-// The end shared by a voiced line shown at once and one shown after its load; the line's time
-// starts at `now`.
-int AdvTextFinishVoicedLine(AdvContext& context, uint32_t now);
 
 // Stops the voices of channels 0-7 for a new line: released, the voice hooks' end, the paused
 // background voices resumed.

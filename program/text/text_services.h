@@ -20,15 +20,9 @@ AdvanceLatch& Advance();
 void AdvanceLatchReset();
 void TextClickCarryReset();
 
-// A button or system-button reaction that has set its label up; true when one fired.
-bool AdvButtonUpdate(AdvContext& context);
-bool AdvSystemButtonUpdate(AdvContext& context);
-void AdvButtonChildLinkUpdate(AdvContext& context);
-void AdvButtonUnloadAll(AdvContext& context);
 // The text reveal and the click wait; pops the script point when the line is done.
 void AdvTextWaitUpdate(AdvContext& context);
 void AdvTextWindowRelease(AdvContext& context);
-void AdvSelectRelease(AdvContext& context);
 // Prints every return record of list id 2 at level 10 ("ret stack %08x %d/%d").
 void AdvDumpReturnStack(AdvContext& context);
 // Ends a text wait of the message window (the scene reset).
@@ -36,10 +30,6 @@ void AdvTextClearWait(AdvContext& context);
 // When a text wait ends (and at a scene reset): once a tip has been laid out, calls the tips end
 // label and lets the begin label run again (text_tips.cpp).
 void AdvTipsEndHook(AdvContext& context);
-// True while a choice is on screen (its item or text sprites exist).
-bool AdvSelectShown(const AdvContext& context);
-// Releases the sprites of the choice on screen; the choice's other state stays.
-void AdvSelectSpritesRelease(AdvContext& context);
 // Expands a script text (name and variable references, tags) into `out`, at most size - 1
 // bytes and a terminator, cut at a character boundary.
 void AdvTextExpand(AdvContext& context, char* out, size_t size, const char* text);
@@ -47,7 +37,7 @@ void AdvTextExpand(AdvContext& context, char* out, size_t size, const char* text
 // size - 1 bytes and a terminator.
 void AdvTextStripTags(AdvContext& context, char* out, size_t size, const char* text, int32_t width,
                       int32_t height, int32_t font_size);
-// The message window's calls into voices, buttons, tips and the auto mode (the voice hooks'
+// The message window's calls into voices, tips and the auto mode (the voice hooks'
 // AdvVoiceMixRunEnd is in program/sound/sound_calls.h).
 // With voice cut on: the voices stopped and the paused background voices resumed.
 void AdvTextVoiceCut(AdvContext& context);
@@ -56,10 +46,6 @@ bool AdvTextVoiceStart(AdvContext& context, uint32_t voice_operand, char* name, 
 // A voice channel 0-7 plays; and whether the voices can be heard.
 bool AdvVoicePlaying(AdvContext& context);
 bool AdvVoiceAudible(AdvContext& context);
-// The mouse is over a button of an in-use button group.
-bool AdvButtonHitAny(AdvContext& context);
-// Shows or hides every button of the window's group.
-void AdvTextButtonGroupView(AdvContext& context, uint16_t group, int32_t visible);
 // The name, voice and record buttons of the window's group follow the line
 // (text_window_buttons.cpp).
 void AdvTextSpecialButtonsUpdate(AdvContext& context, uint16_t group, bool name_shown,

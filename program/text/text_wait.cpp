@@ -1,9 +1,10 @@
 // The text wait: once per frame after the main script's turn it reveals the line over its time,
 // then waits for the reader (a click or key, auto mode, skip mode or a time-out) and pops the
 // script point that the text command pushed.
+#include "YEL/yel.h"
+#include "program/buttons/button_manager.h"
 #include "program/game/adv_context.h"
 #include "program/game/game_task.h"
-#include "program/game/input_keys.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"
 #include "program/script/engine_log.h"
@@ -29,7 +30,7 @@ int32_t WithoutButtonClicks(AdvContext& context, int32_t skip) {
   if (!(skip & SKIP_BIT_ADVANCE)) return skip;
   const uint32_t keys =
       context.buttons.input_mode ? yel::YelInputGetKeyPull() : yel::YelInputGetKeyPush();
-  if ((keys & kPrimaryMouseButton) && AdvButtonHitAny(context)) skip &= ~SKIP_BIT_ADVANCE;
+  if ((keys & YEL_KEY_MOUSE_LEFT) && AdvButtonHitAny(context)) skip &= ~SKIP_BIT_ADVANCE;
   return skip;
 }
 

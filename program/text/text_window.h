@@ -9,6 +9,10 @@
 
 namespace adv {
 
+// The size of the sprite the speaker's name is drawn on.
+inline constexpr int32_t kNameSpriteWidth = 1024;
+inline constexpr int32_t kNameSpriteHeight = 64;
+
 struct AdvContext;
 
 // The speaker name's sprite.

@@ -15,7 +15,6 @@
 #include <future>
 #include <string>
 
-#include "os/ini_file.h"
 #include "os/plain_file.h"
 #include "os/signals.h"
 

@@ -15,27 +15,22 @@
 #include "program/layers/graphic_slots.h"
 #include "program/startup/startup_names.h"
 #include "program/startup/yel_import.h"
+#include "tests/program/library_fixture.h"
 #include "tests/program/script_machine.h"
-#include "tests/program/started_library.h"
 
 namespace test {
 
-class ActionFixture : public ::testing::Test {
+class ActionFixture : public StartedLibrary {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
-    render_ = StartLibraryHidden();
-    ASSERT_NE(render_, nullptr);
-    yel::YelRenderLockEnter();
+    StartedLibrary::SetUp();
+    if (HasFatalFailure()) return;
     adv::AdvWindowWidth = 1280;
   }
   void TearDown() override {
     Unload();
     yel::YelInputClear();
-    yel::YelRenderLockLeave();
-    yel::YelRenderSetActive(nullptr);
-    yel::YelRenderUninit(render_);
-    yel::YelUninit();
+    StartedLibrary::TearDown();
   }
   void Unload() {
     if (machine_) {
@@ -76,7 +71,6 @@ class ActionFixture : public ::testing::Test {
     adv::ActionsStep(context(), t0_ + ms);
   }
 
-  YelRender* render_ = nullptr;
   std::unique_ptr<ScriptMachine> machine_;
   std::vector<adv::GraphicSlot*> slots_;
   uint32_t t0_ = 0;

@@ -13,8 +13,8 @@
 #include "program/layers/mask_wipe.h"
 #include "program/script/skip_state.h"
 #include "program/startup/yel_import.h"
+#include "tests/program/library_fixture.h"
 #include "tests/program/script_machine.h"
-#include "tests/program/started_library.h"
 
 namespace {
 
@@ -90,20 +90,11 @@ TEST(MaskWipePixels, ImagesOfDifferentSizesMeetOnTheirCommonArea) {
   }
 }
 
-class MaskWipes : public ::testing::Test {
+class MaskWipes : public test::StartedLibrary {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
-    render_ = test::StartLibraryHidden();
-    ASSERT_NE(render_, nullptr);
-    yel::YelRenderLockEnter();
-  }
   void TearDown() override {
     Unload();
-    yel::YelRenderLockLeave();
-    yel::YelRenderSetActive(nullptr);
-    yel::YelRenderUninit(render_);
-    yel::YelUninit();
+    StartedLibrary::TearDown();
   }
   void Unload() {
     if (machine_) adv::AdvActionReset(machine_->context());
@@ -169,7 +160,6 @@ class MaskWipes : public ::testing::Test {
   }
   void Frame(uint32_t ms) { adv::ActionsStep(context(), t0_ + ms); }
 
-  YelRender* render_ = nullptr;
   std::unique_ptr<ScriptMachine> machine_;
   std::vector<adv::GraphicSlot*> slots_;
   bool info_only_ = false;

@@ -24,7 +24,7 @@ namespace {
 
 using test::ScriptMachine;
 
-constexpr uint32_t kMouseLeft = 0x800000;
+constexpr uint32_t kMouseLeft = YEL_KEY_MOUSE_LEFT;
 constexpr int32_t kUntouched = 777;
 
 // Buttons 1 and 2 of group 0 (button 2 at 400, 200, with labels that count their calls); each

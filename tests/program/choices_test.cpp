@@ -9,6 +9,7 @@
 #include "program/buttons/choices.h"
 #include "program/game/adv_context.h"
 #include "program/game/game_task.h"
+#include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"
 #include "program/savedata/snapshot_services.h"
 #include "program/startup/yel_import.h"
@@ -19,7 +20,7 @@ namespace {
 
 using test::ScriptMachine;
 
-constexpr uint32_t kChoiceMouseLeft = 0x800000;
+constexpr uint32_t kChoiceMouseLeft = YEL_KEY_MOUSE_LEFT;
 constexpr uint32_t kKeyUp = 0x80;
 constexpr uint32_t kKeyDown = 0x100;
 

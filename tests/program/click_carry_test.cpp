@@ -18,8 +18,8 @@
 #include "program/startup/yel_import.h"
 #include "program/text/text_services.h"
 #include "program/text/text_window.h"
+#include "tests/program/library_fixture.h"
 #include "tests/program/script_machine.h"
-#include "tests/program/started_library.h"
 #include "tests/program/temp_folder.h"
 
 namespace {
@@ -51,34 +51,24 @@ int WaitClickWithAClick(adv::AdvContext& context) {
   return adv::AdvWaitClickStep(context, yel::YeltimeGetTime(), adv::SKIP_BIT_ADVANCE);
 }
 
-class ClickCarry : public ::testing::Test {
+class ClickCarry : public test::StartedLibrary {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
-    render_ = test::StartLibraryHidden();
-    ASSERT_NE(render_, nullptr);
-    yel::YelRenderLockEnter();
+    StartedLibrary::SetUp();
+    if (HasFatalFailure()) return;
     adv::Startup().save_folder = folder_.path();
     adv::Advance() = adv::AdvanceLatch{};
   }
   void TearDown() override {
-    if (machine_) {
-      adv::AdvButtonUnloadAll(machine_->context());
-      adv::AdvLayerTableReset(machine_->context());
-      machine_.reset();
-    }
+    machine_.reset();
     adv::Startup().save_folder.clear();
     adv::TextRevealDone() = {};
     adv::Advance() = adv::AdvanceLatch{};
     yel::YelInputClear();
-    yel::YelRenderLockLeave();
-    yel::YelRenderSetActive(nullptr);
-    yel::YelRenderUninit(render_);
-    yel::YelUninit();
+    StartedLibrary::TearDown();
   }
 
   test::TempFolder folder_;
-  YelRender* render_ = nullptr;
   std::unique_ptr<ScriptMachine> machine_;
 };
 

@@ -17,8 +17,8 @@
 #include "program/dialogs/text_edit_dialog.h"
 #include "program/script/engine_log.h"
 #include "program/startup/yel_import.h"
+#include "tests/program/library_fixture.h"
 #include "tests/program/script_machine.h"
-#include "tests/program/started_library.h"
 #include "tests/program/temp_folder.h"
 
 namespace {
@@ -42,13 +42,11 @@ TextInputEvent Text(const char* utf8) {
   return TextInputEvent::Text(utf8);
 }
 
-class Dialogs : public ::testing::Test {
+class Dialogs : public test::StartedLibrary {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
-    render_ = test::StartLibraryHidden();
-    ASSERT_NE(render_, nullptr);
-    yel::YelRenderLockEnter();
+    StartedLibrary::SetUp();
+    if (HasFatalFailure()) return;
     os::SetMessageBoxHook(
         [this](const std::string& text, const std::string& caption, os::BoxButtons buttons) {
           boxes_.push_back(caption + ": " + text);
@@ -62,10 +60,7 @@ class Dialogs : public ::testing::Test {
   void TearDown() override {
     machine_.reset();
     os::SetMessageBoxHook(nullptr);
-    yel::YelRenderLockLeave();
-    yel::YelRenderSetActive(nullptr);
-    yel::YelRenderUninit(render_);
-    yel::YelUninit();
+    StartedLibrary::TearDown();
   }
   ScriptMachine& Run(const std::string& source) {
     // The old machine goes first: its end removes the log observer the new one sets.
@@ -78,7 +73,6 @@ class Dialogs : public ::testing::Test {
   }
   std::string S(int n) { return machine_->context().values.string_variables[n].data(); }
 
-  YelRender* render_ = nullptr;
   std::unique_ptr<ScriptMachine> machine_;
   std::vector<std::string> boxes_;
   std::vector<os::BoxButtons> buttons_;

@@ -7,8 +7,8 @@
 #include "program/layers/layer_services.h"
 #include "program/layers/layer_table.h"
 #include "program/startup/yel_import.h"
+#include "tests/program/library_fixture.h"
 #include "tests/program/script_machine.h"
-#include "tests/program/started_library.h"
 
 namespace {
 
@@ -68,22 +68,12 @@ TEST(GraphicSlots, SumsClampColoursAndCommitsDropDepth) {
   adv::AdvGraphicSlotFreeNow(slot);  // a second free of the zeroed slot does nothing
 }
 
-class LayerUpdate : public ::testing::Test {
+class LayerUpdate : public test::StartedLibrary {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
-    render_ = test::StartLibraryHidden();
-    ASSERT_NE(render_, nullptr);
-    yel::YelRenderLockEnter();
-  }
   void TearDown() override {
     adv::AdvLayerTableReset(machine_.context());
-    yel::YelRenderLockLeave();
-    yel::YelRenderSetActive(nullptr);
-    yel::YelRenderUninit(render_);
-    yel::YelUninit();
+    StartedLibrary::TearDown();
   }
-  YelRender* render_ = nullptr;
   test::ScriptMachine machine_{
       "cmd sp_create(0, f\"#FFFF0000\", 100, 100, 40, 40)\n"
       "cmd sp_create(1, f\"#FF0000FF\", 110, 100, 20, 20)\n"};

@@ -2,8 +2,7 @@
 // what it does: the values it computes, the memory it fills, the branches it takes, and every
 // command call: its arguments arrive as the command catalog lists them, each of its kind (a text
 // of "Text.dat", a file of "File.dat", a label of "Point.dat", a string variable). A command
-// whose handler is not built yet is stood in for by taking its arguments off the stack, as its
-// handler will.
+// without a handler is stood in for by taking its arguments off the stack, as a handler does.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -29,9 +29,9 @@
 #include "program/text/text_layout.h"
 #include "program/text/text_services.h"
 #include "program/text/text_window.h"
+#include "tests/program/library_fixture.h"
 #include "tests/program/sample_source.h"
 #include "tests/program/script_machine.h"
-#include "tests/program/started_library.h"
 #include "tests/wait_until.h"
 
 namespace {
@@ -56,15 +56,13 @@ void Put(std::array<char, N>& field, const char* text) {
   std::strncpy(field.data(), text, N - 1);
 }
 
-class HistoryPage : public ::testing::Test {
+class HistoryPage : public test::StartedLibrary {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
-    render_ = test::StartLibraryHidden();
-    ASSERT_NE(render_, nullptr);
+    StartedLibrary::SetUp();
+    if (HasFatalFailure()) return;
     yel::YelSystemPathInit();
     yel::YelSystemPathSet(SAMPLE_PACK_DIR);
-    yel::YelRenderLockEnter();
     adv::TextLayout() = adv::TextSettings{};
     yel::YelFontSetEffect(0);
     yel::YelFontSetType(0);
@@ -73,19 +71,11 @@ class HistoryPage : public ::testing::Test {
   void TearDown() override {
     if (machine_) {
       adv::AdvHistoryEnd(c());
-      adv::AdvActionReset(c());  // the sample's sway set never ends by itself
-      adv::AdvVoiceReleaseAll(c());
-      adv::AdvButtonUnloadAll(c());
-      adv::AdvTextWindowRelease(c());
-      adv::AdvLayerTableReset(c());
       machine_.reset();
     }
     yel::YelInputClear();
-    yel::YelRenderLockLeave();
     yel::YelSystemPathUninit();
-    yel::YelRenderSetActive(nullptr);
-    yel::YelRenderUninit(render_);
-    yel::YelUninit();
+    StartedLibrary::TearDown();
   }
   ScriptMachine& Load(const std::string& source) {
     machine_ = std::make_unique<ScriptMachine>(source);
@@ -118,7 +108,6 @@ class HistoryPage : public ::testing::Test {
     return info.y;
   }
 
-  YelRender* render_ = nullptr;
   std::unique_ptr<ScriptMachine> machine_;
 };
 
@@ -334,7 +323,7 @@ TEST_F(HistoryPage, AClickOnAVoicedLinePlaysItsVoice) {
   YelSpriteInfo info{};
   yel::YelSpriteGetInfo(text, &info);
   yel::YelCursorSetPos(static_cast<int32_t>(info.x) + 4, static_cast<int32_t>(info.y) + 4);
-  yel::YelInputSetKeyPush(0x800000);
+  yel::YelInputSetKeyPush(YEL_KEY_MOUSE_LEFT);
   adv::AdvHistoryUpdate(c());
   EXPECT_EQ(yel::YelSpriteViewIs(page.measure), 1) << "the highlight stands on the line";
   const uint32_t handle = c().sound.voice[0].handle;
@@ -360,12 +349,12 @@ TEST_F(HistoryPage, TheSampleGamesBacklogShowsTheLinesRead) {
   for (int frame = 0; frame < 3000 && lines < 2; ++frame, now += 16) {
     if (adv::ScreenEffectsStep(c(), yel::YeltimeGetTime() + (now - 1000))) continue;
     yel::YelInputClear();
-    if (c().sound.se_wait_channel != 0) yel::YelInputSetKeyPush(0x800000);
+    if (c().sound.se_wait_channel != 0) yel::YelInputSetKeyPush(YEL_KEY_MOUSE_LEFT);
     m.Run();
     if (adv::AdvHasAsyncFunction()) {
       std::thread(adv::ThreadBaseWorkerProc, reinterpret_cast<uintptr_t>(&adv::VoiceLoadJob()))
           .join();
-      adv::AdvCallAsyncFunction();
+      adv::AdvCallAsyncFunction(c());
     }
     adv::ActionsStep(c(), yel::YeltimeGetTime() + (now - 1000));
     if (window.line_kind & adv::kLineRevealing) {
@@ -406,7 +395,7 @@ TEST_F(HistoryPage, TheSampleGamesBacklogShowsTheLinesRead) {
   YelSpriteInfo info{};
   yel::YelSpriteGetInfo(page.page[1].text, &info);
   yel::YelCursorSetPos(static_cast<int32_t>(info.x) + 4, static_cast<int32_t>(info.y) + 4);
-  yel::YelInputSetKeyPush(0x800000);
+  yel::YelInputSetKeyPush(YEL_KEY_MOUSE_LEFT);
   m.Run();
   EXPECT_STREQ(c().sound.voice[0].name.data(), "VOICE01");
   EXPECT_NE(c().sound.voice[0].handle, 0u);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "program/layers/graphic_slots.h"
 #include "tests/program/layer_fixture.h"
 
 namespace {

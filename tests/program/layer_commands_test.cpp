@@ -22,8 +22,8 @@
 #include "program/script/value_stores.h"
 #include "program/startup/startup_names.h"
 #include "program/startup/yel_import.h"
+#include "tests/program/library_fixture.h"
 #include "tests/program/script_machine.h"
-#include "tests/program/started_library.h"
 #include "tests/program/temp_folder.h"
 
 namespace {
@@ -42,33 +42,22 @@ int YieldFrame(adv::AdvContext& context) {
 constexpr const char* kRangeText = "graph error : 範囲外の値を指定しています。no = ";
 
 // The library started, its render lock held as the main thread holds it in the task walk.
-class Layers : public ::testing::Test {
+class Layers : public test::StartedLibrary {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
-    render_ = test::StartLibraryHidden();
-    ASSERT_NE(render_, nullptr);
-    yel::YelRenderLockEnter();
+    StartedLibrary::SetUp();
+    if (HasFatalFailure()) return;
     adv::AdvWindowWidth = kWidth;
     adv::AdvWindowHeight = kHeight;
   }
   void TearDown() override {
-    if (machine_) {
-      adv::AdvLayerTableReset(machine_->context());
-      machine_.reset();
-    }
-    yel::YelRenderLockLeave();
-    yel::YelRenderSetActive(nullptr);
-    yel::YelRenderUninit(render_);
-    yel::YelUninit();
+    machine_.reset();
+    StartedLibrary::TearDown();
   }
 
   ScriptMachine& Load(const std::string& source) {
     // The old machine goes first: its end removes the log observer the new one sets.
-    if (machine_) {
-      adv::AdvLayerTableReset(machine_->context());
-      machine_.reset();
-    }
+    machine_.reset();
     machine_ = std::make_unique<ScriptMachine>(source);
     EXPECT_TRUE(machine_->loaded());
     machine_->SetCommand(0x070005, YieldFrame);
@@ -84,7 +73,6 @@ class Layers : public ::testing::Test {
     return info;
   }
 
-  YelRender* render_ = nullptr;
   std::unique_ptr<ScriptMachine> machine_;
 };
 

@@ -16,42 +16,31 @@
 #include "program/layers/layer_table.h"
 #include "program/startup/startup_names.h"
 #include "program/startup/yel_import.h"
+#include "tests/program/library_fixture.h"
 #include "tests/program/script_machine.h"
-#include "tests/program/started_library.h"
 
 namespace test {
 
 inline constexpr const char* kLayerRangeText = "graph error : 範囲外の値を指定しています。no = ";
 
-class LayerScripts : public ::testing::Test {
+class LayerScripts : public StartedLibrary {
  protected:
   static constexpr int32_t kWidth = 320;  // the game size StartLibraryHidden gives
   static constexpr int32_t kHeight = 240;
 
   void SetUp() override {
-    ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
-    render_ = StartLibraryHidden();
-    ASSERT_NE(render_, nullptr);
-    yel::YelRenderLockEnter();
+    StartedLibrary::SetUp();
+    if (HasFatalFailure()) return;
     adv::AdvWindowWidth = kWidth;
     adv::AdvWindowHeight = kHeight;
   }
   void TearDown() override {
     Drop();
-    yel::YelRenderLockLeave();
-    yel::YelRenderSetActive(nullptr);
-    yel::YelRenderUninit(render_);
-    yel::YelUninit();
+    StartedLibrary::TearDown();
   }
 
-  // Every layer cleared and the queue committed, so that nothing the script made is left.
-  void Drop() {
-    if (!machine_) return;
-    adv::AdvActionReset(machine_->context());
-    adv::AdvLayerTableReset(machine_->context());
-    adv::RunDisplayQueue(machine_->context());
-    machine_.reset();
-  }
+  // The machine's end releases what the script made.
+  void Drop() { machine_.reset(); }
 
   ScriptMachine& Load(const std::string& source) {
     Drop();  // the old machine's end removes the log observer the new one sets
@@ -99,7 +88,6 @@ class LayerScripts : public ::testing::Test {
                             y - static_cast<int32_t>(info.y));
   }
 
-  YelRender* render_ = nullptr;
   std::unique_ptr<ScriptMachine> machine_;
 };
 

@@ -561,12 +561,12 @@ TEST_F(LayerSnapshots, TheSampleSceneShowsTheSameFrameAfterARestore) {
     if (adv::ScreenEffectsStep(c, yel::YeltimeGetTime() + (now - 1000))) continue;
     yel::YelInputClear();
     // An effect the script waits for is cut short by a click.
-    if (c.sound.se_wait_channel != 0) yel::YelInputSetKeyPush(0x800000);
+    if (c.sound.se_wait_channel != 0) yel::YelInputSetKeyPush(YEL_KEY_MOUSE_LEFT);
     machine_->Run();
     if (adv::AdvHasAsyncFunction()) {
       std::thread(adv::ThreadBaseWorkerProc, reinterpret_cast<uintptr_t>(&adv::VoiceLoadJob()))
           .join();
-      adv::AdvCallAsyncFunction();
+      adv::AdvCallAsyncFunction(machine_->context());
     }
     adv::ActionsStep(c, yel::YeltimeGetTime() + (now - 1000));
     adv::TextWindow& window = c.text_window;

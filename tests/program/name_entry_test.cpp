@@ -13,8 +13,8 @@
 #include "program/script/engine_log.h"
 #include "program/startup/startup_names.h"
 #include "program/startup/yel_import.h"
+#include "tests/program/library_fixture.h"
 #include "tests/program/script_machine.h"
-#include "tests/program/started_library.h"
 
 namespace {
 
@@ -36,13 +36,11 @@ std::string Sjis(const char* utf8) {
 
 // The library started, its render lock held as the main thread holds it in the task walk; the
 // test thread is the UI thread, so jobs for it run at once.
-class NameEntry : public ::testing::Test {
+class NameEntry : public test::StartedLibrary {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
-    render_ = test::StartLibraryHidden();
-    ASSERT_NE(render_, nullptr);
-    yel::YelRenderLockEnter();
+    StartedLibrary::SetUp();
+    if (HasFatalFailure()) return;
     adv::AdvWindowWidth = 320;
     adv::AdvWindowHeight = 240;
     os::SetMessageBoxHook(
@@ -52,20 +50,13 @@ class NameEntry : public ::testing::Test {
         });
   }
   void TearDown() override {
-    if (machine_) {
-      adv::PlayerNameWindowClose(context());
-      machine_.reset();
-    }
+    machine_.reset();
     os::SetMessageBoxHook(nullptr);
-    yel::YelRenderLockLeave();
-    yel::YelRenderSetActive(nullptr);
-    yel::YelRenderUninit(render_);
-    yel::YelUninit();
+    StartedLibrary::TearDown();
   }
 
   ScriptMachine& Load(const std::string& source) {
     // The old machine goes first: its end removes the log observer the new one sets.
-    if (machine_) adv::PlayerNameWindowClose(context());
     machine_.reset();
     machine_ = std::make_unique<ScriptMachine>(source);
     EXPECT_TRUE(machine_->loaded());
@@ -82,7 +73,6 @@ class NameEntry : public ::testing::Test {
     for (const TextInputEvent& event : events) os::PostTextInput(event);
   }
 
-  YelRender* render_ = nullptr;
   std::unique_ptr<ScriptMachine> machine_;
   std::vector<std::string> boxes_;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "program/layers/graphic_slots.h"
 #include "program/layers/sprite_loader.h"
 #include "program/savedata/snapshot_image.h"
 #include "program/startup/startup_names.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "os/picture_codecs.h"
+#include "program/layers/graphic_slots.h"
 #include "program/layers/screen_effects.h"
 #include "program/layers/sprite_loader.h"
 #include "program/savedata/snapshot_services.h"

@@ -198,7 +198,7 @@ TEST_F(ScriptFrames, EntryAtTheEndOfTheCodeRunsNothing) {
   EXPECT_TRUE(machine.Log().empty());
 }
 
-void PendingStep() {}
+void PendingStep(adv::AdvContext&) {}
 
 int SetAsync(adv::AdvContext&) {
   adv::AdvSetAsyncFunction(PendingStep);

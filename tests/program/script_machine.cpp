@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-#include "program/dialogs/player_name_field.h"
+#include "program/game/scene_release.h"
 #include "program/layers/layer_services.h"
 #include "program/savedata/snapshot_services.h"
 #include "program/script/engine_log.h"
@@ -85,12 +85,9 @@ void ScriptMachine::SetCommand(uint32_t code, adv::CommandHandler handler) {
 
 ScriptMachine::~ScriptMachine() {
   adv::AdvContext& c = context();
-  // What a script may have opened that the game's end would release.
-  adv::PlayerNameWindowClose(c);
-  adv::AdvTextWindowRelease(c);
-  adv::AdvButtonUnloadAll(c);
-  adv::AdvSelectRelease(c);
-  adv::AdvLayerTableReset(c);
+  // What a script may have made, released as the game's end releases it; the sprites the
+  // release queued go at once, as no render object's end takes them here.
+  adv::AdvSceneRelease(c);
   adv::RunDisplayQueue(c);
   adv::DisplayQueueClear(c);
   if (c.display_queue) yel::YelListRelease(c.display_queue);

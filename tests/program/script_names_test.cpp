@@ -221,7 +221,7 @@ TEST(DisplayQueue, OperationsRunInTheOrderQueuedBehindReturnRecords) {
   EXPECT_EQ(c.display_queue->next->id, adv::kListReturnPoint);
 }
 
-// Every code of every group reaches a slot or none; only the groups built so far have handlers.
+// Every code of every group reaches a slot or none.
 TEST(CommandTable, GroupsAndTheirRanges) {
   const auto& table = adv::CommandTable();
   EXPECT_EQ(table.size(), 0x18u);

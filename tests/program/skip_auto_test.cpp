@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "program/buttons/button_manager.h"
+#include "program/buttons/choices.h"
 #include "program/game/adv_context.h"
 #include "program/game/game_task.h"
 #include "program/layers/action_manager.h"
@@ -431,7 +432,7 @@ class SampleAutoPlay : public SkipAuto {
     if (adv::AdvHasAsyncFunction()) {
       std::thread(adv::ThreadBaseWorkerProc, reinterpret_cast<uintptr_t>(&adv::VoiceLoadJob()))
           .join();
-      adv::AdvCallAsyncFunction();
+      adv::AdvCallAsyncFunction(machine_->context());
     }
     adv::ActionsStep(c, now);
     if (c.text_window.line_kind != 0 && c.text_window.line.text.data() != last_line_) {

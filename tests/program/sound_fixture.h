@@ -16,8 +16,8 @@
 #include "program/sound/sound_services.h"
 #include "program/sound/voice_channels.h"
 #include "program/startup/yel_import.h"
+#include "tests/program/library_fixture.h"
 #include "tests/program/script_machine.h"
-#include "tests/program/started_library.h"
 #include "tests/program/temp_folder.h"
 #include "tests/wait_until.h"
 
@@ -31,12 +31,13 @@ inline int32_t PlatformIndex(uint32_t handle) {
   return static_cast<int32_t>(handle & 0x0FFFFFFF);
 }
 
-class SoundScript : public ::testing::Test {
+class SoundScript : public StartedLibrary {
  protected:
+  SoundScript() : StartedLibrary(false) {}
+
   void SetUp() override {
-    ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
-    render_ = StartLibraryHidden();
-    ASSERT_NE(render_, nullptr);
+    StartedLibrary::SetUp();
+    if (HasFatalFailure()) return;
     yel::YelSystemPathInit();
     yel::YelSystemPathSet(folder_.path().c_str());
     const std::filesystem::path pack = SAMPLE_PACK_DIR;
@@ -46,26 +47,15 @@ class SoundScript : public ::testing::Test {
   }
   void TearDown() override {
     InputClear();
-    if (machine_) {
-      adv::AdvSeReleaseAll(c());
-      adv::AdvBgmReleaseAll(c());
-      adv::AdvVoiceReleaseAll(c());
-      machine_.reset();
-    }
+    machine_.reset();
     yel::YelSystemPathUninit();
-    yel::YelRenderSetActive(nullptr);
-    yel::YelRenderUninit(render_);
-    yel::YelUninit();
+    StartedLibrary::TearDown();
   }
 
   // A machine on the script. A file reference that is jumped over takes "File.dat" index 0 (the
   // assembler sorts the names), which the channel records read as "no file".
   ScriptMachine& Load(const std::string& source) {
-    if (machine_) {
-      adv::AdvSeReleaseAll(c());
-      adv::AdvBgmReleaseAll(c());
-      machine_.reset();
-    }
+    machine_.reset();
     machine_ = std::make_unique<ScriptMachine>(
         "jmp script_start\ncmd se_load(f\"00_UNUSED\", 0, 0)\nscript_start:\n" + source);
     EXPECT_TRUE(machine_->loaded());
@@ -77,7 +67,6 @@ class SoundScript : public ::testing::Test {
   adv::SoundState& sound() { return c().sound; }
 
   TempFolder folder_;
-  YelRender* render_ = nullptr;
   std::unique_ptr<ScriptMachine> machine_;
 };
 

@@ -18,8 +18,8 @@
 #include "program/script/script_run.h"
 #include "program/startup/yel_import.h"
 #include "program/text/text_services.h"
+#include "tests/program/library_fixture.h"
 #include "tests/program/script_machine.h"
-#include "tests/program/started_library.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ constexpr uint32_t kArrows = kUp | kDown | kLeft | kRight;
 constexpr uint32_t kF1 = 1u << 11;
 constexpr uint32_t kF2 = 1u << 12;
 constexpr uint32_t kF12 = 1u << 22;
-constexpr uint32_t kSystemButtonMouseLeft = 1u << 23;
+constexpr uint32_t kSystemButtonMouseLeft = YEL_KEY_MOUSE_LEFT;
 constexpr uint32_t kMouseRight = 1u << 24;
 constexpr uint32_t kKeyC = 1u << 30;  // a click the window forwards also sets C
 
@@ -81,32 +81,21 @@ std::string BindingScript(const std::vector<Bound>& bound, int32_t mode,
   return source;
 }
 
-class SystemButtons : public ::testing::Test {
+class SystemButtons : public test::StartedLibrary {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
-    render_ = test::StartLibraryHidden();
-    ASSERT_NE(render_, nullptr);
+    StartedLibrary::SetUp();
+    if (HasFatalFailure()) return;
     yel::YelSystemPathInit();
     yel::YelSystemPathSet(SAMPLE_PACK_DIR);  // the choice's image
-    yel::YelRenderLockEnter();
   }
   void TearDown() override {
     Unload();
     yel::YelInputClear();
-    yel::YelRenderLockLeave();
-    yel::YelRenderSetActive(nullptr);
-    yel::YelRenderUninit(render_);
     yel::YelSystemPathUninit();
-    yel::YelUninit();
+    StartedLibrary::TearDown();
   }
-  void Unload() {
-    if (!machine_) return;
-    adv::AdvSelectRelease(machine_->context());
-    adv::AdvButtonUnloadAll(machine_->context());
-    adv::AdvLayerTableReset(machine_->context());
-    machine_.reset();
-  }
+  void Unload() { machine_.reset(); }
 
   // A new machine on the script, run through its first frame (the bindings).
   adv::AdvContext& Load(const std::string& source) {
@@ -131,7 +120,6 @@ class SystemButtons : public ::testing::Test {
   // Lets `ms` pass for the input pause.
   void Pass(uint32_t ms) { context().buttons.input_block.start -= ms; }
 
-  YelRender* render_ = nullptr;
   std::unique_ptr<ScriptMachine> machine_;
 };
 
@@ -149,7 +137,13 @@ TEST_F(SystemButtons, EachEntryFiresOnItsInputInTheFrameItComes) {
       {"press mode: entry 0 not on its release", {{0}}, 0, 0, kMouseRight, 0, -1},
       {"release mode: entry 0 on the secondary button's release", {{0}}, 1, 0, kMouseRight, 0, 0},
       {"release mode: entry 0 not on its press", {{0}}, 1, kMouseRight, 0, 0, -1},
-      {"release mode: entry 3 on the primary button's release", {{3}}, 1, 0, kSystemButtonMouseLeft, 0, 3},
+      {"release mode: entry 3 on the primary button's release",
+       {{3}},
+       1,
+       0,
+       kSystemButtonMouseLeft,
+       0,
+       3},
       {"release mode: entry 3 on a forwarded click's release", {{3}}, 1, 0, kKeyC, 0, 3},
       {"release mode: entry 3 not on the press", {{3}}, 1, kSystemButtonMouseLeft, 0, 0, -1},
       {"press mode: entry 3 on the press", {{3}}, 0, kSystemButtonMouseLeft, 0, 0, 3},

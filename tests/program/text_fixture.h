@@ -11,18 +11,16 @@
 #include "program/startup/yel_import.h"
 #include "program/text/text_layout.h"
 #include "program/text/text_services.h"
+#include "tests/program/library_fixture.h"
 #include "tests/program/script_machine.h"
-#include "tests/program/started_library.h"
 
 namespace test {
 
-class TextFixture : public ::testing::Test {
+class TextFixture : public StartedLibrary {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
-    render_ = StartLibraryHidden();
-    ASSERT_NE(render_, nullptr);
-    yel::YelRenderLockEnter();
+    StartedLibrary::SetUp();
+    if (HasFatalFailure()) return;
     adv::TextLayout() = adv::TextSettings{};
     adv::Advance() = adv::AdvanceLatch{};
     yel::YelFontSetEffect(0);
@@ -30,15 +28,8 @@ class TextFixture : public ::testing::Test {
     yel::YelFontSetFontSize(24);
   }
   void TearDown() override {
-    if (machine_) {
-      adv::AdvTextWindowRelease(machine_->context());
-      adv::AdvLayerTableReset(machine_->context());
-      machine_.reset();
-    }
-    yel::YelRenderLockLeave();
-    yel::YelRenderSetActive(nullptr);
-    yel::YelRenderUninit(render_);
-    yel::YelUninit();
+    machine_.reset();
+    StartedLibrary::TearDown();
   }
 
   // Loads the script; false (failing the test) when it does not assemble.
@@ -59,7 +50,6 @@ class TextFixture : public ::testing::Test {
     return count;
   }
 
-  YelRender* render_ = nullptr;
   std::unique_ptr<ScriptMachine> machine_;
 };
 

@@ -29,8 +29,8 @@
 #include "program/text/text_reveal.h"
 #include "program/text/text_services.h"
 #include "program/text/text_window.h"
+#include "tests/program/library_fixture.h"
 #include "tests/program/script_machine.h"
-#include "tests/program/started_library.h"
 #include "tests/program/temp_folder.h"
 #include "tests/wait_until.h"
 
@@ -47,45 +47,29 @@ std::string Field(const char* bytes, size_t size) {
   return std::string(bytes, strnlen(bytes, size));
 }
 
-class TextLines : public ::testing::Test {
+class TextLines : public test::StartedLibrary {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
-    render_ = test::StartLibraryHidden();
-    ASSERT_NE(render_, nullptr);
+    StartedLibrary::SetUp();
+    if (HasFatalFailure()) return;
     yel::YelSystemPathInit();
     yel::YelSystemPathSet(folder_.path().c_str());
     const std::filesystem::path clips = SAMPLE_PACK_DIR;
     for (const char* clip : {"VOICE01.ogg", "VOICE03.wav"}) {
       std::filesystem::copy_file(clips / clip, folder_ / clip);
     }
-    yel::YelRenderLockEnter();
     adv::TextLayout() = adv::TextSettings{};
   }
   void TearDown() override {
-    if (machine_) {
-      adv::AdvVoiceReleaseAll(c());
-      adv::AdvSetAsyncFunction(nullptr);
-      adv::AdvTextWindowRelease(c());
-      adv::AdvLayerTableReset(c());
-      machine_.reset();
-    }
+    machine_.reset();
     adv::TextLayout() = adv::TextSettings{};
     yel::YelInputSetKeyPush(0);
-    yel::YelRenderLockLeave();
     yel::YelSystemPathUninit();
-    yel::YelRenderSetActive(nullptr);
-    yel::YelRenderUninit(render_);
-    yel::YelUninit();
+    StartedLibrary::TearDown();
   }
 
   ScriptMachine& Load(const std::string& source) {
-    if (machine_) {
-      adv::AdvVoiceReleaseAll(c());
-      adv::AdvTextWindowRelease(c());
-      adv::AdvLayerTableReset(c());
-      machine_.reset();  // before the next machine takes the log over
-    }
+    machine_.reset();  // before the next machine takes the log over
     machine_ = std::make_unique<ScriptMachine>(source);
     EXPECT_TRUE(machine_->loaded());
     return *machine_;
@@ -116,7 +100,6 @@ class TextLines : public ::testing::Test {
   // The mixer's output goes to a file that the tests read; both are restored for the next suite.
   test::ScopedEnv audio_driver_{"SDL_AUDIODRIVER", "disk"};
   test::ScopedEnv audio_file_{"SDL_DISKAUDIOFILE", folder_ / "mix.raw"};
-  YelRender* render_ = nullptr;
   std::unique_ptr<ScriptMachine> machine_;
 };
 

@@ -27,9 +27,9 @@
 #include "program/text/text_reveal.h"
 #include "program/text/text_services.h"
 #include "program/text/text_window.h"
+#include "tests/program/library_fixture.h"
 #include "tests/program/sample_source.h"
 #include "tests/program/script_machine.h"
-#include "tests/program/started_library.h"
 
 namespace {
 
@@ -116,13 +116,11 @@ TEST(TextTags, TheSampleUsesOnlyTagsTheWindowKnows) {
 }
 
 // The library started with its render lock held, a sprite to draw into.
-class TextDrawing : public ::testing::Test {
+class TextDrawing : public test::StartedLibrary {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
-    render_ = test::StartLibraryHidden();
-    ASSERT_NE(render_, nullptr);
-    yel::YelRenderLockEnter();
+    StartedLibrary::SetUp();
+    if (HasFatalFailure()) return;
     adv::TextLayout() = adv::TextSettings{};
     yel::YelFontSetEffect(0);
     yel::YelFontSetType(0);
@@ -131,15 +129,8 @@ class TextDrawing : public ::testing::Test {
   void TearDown() override {
     if (sprite_) yel::YelSpriteRelease(render_, sprite_);
     adv::AdvRevealMapRelease(map_);
-    if (machine_) {
-      adv::AdvTextWindowRelease(machine_->context());
-      adv::AdvLayerTableReset(machine_->context());
-      machine_.reset();
-    }
-    yel::YelRenderLockLeave();
-    yel::YelRenderSetActive(nullptr);
-    yel::YelRenderUninit(render_);
-    yel::YelUninit();
+    machine_.reset();
+    StartedLibrary::TearDown();
   }
 
   // Lays the text out into a fresh transparent 512 x 128 sprite; the glyph records.
@@ -170,7 +161,6 @@ class TextDrawing : public ::testing::Test {
     return best;
   }
 
-  YelRender* render_ = nullptr;
   YelSprite* sprite_ = nullptr;
   adv::RevealMap map_;
   adv::AdvContext context_;
@@ -383,13 +373,13 @@ TEST_F(TextDrawing, TheSampleGameIsClickedThroughToItsEnd) {
     if (adv::ScreenEffectsStep(context, yel::YeltimeGetTime() + (now - 1000))) continue;
     yel::YelInputClear();
     // An effect the script waits for is cut short by a click.
-    if (context.sound.se_wait_channel != 0) yel::YelInputSetKeyPush(0x800000);
+    if (context.sound.se_wait_channel != 0) yel::YelInputSetKeyPush(YEL_KEY_MOUSE_LEFT);
     const adv::SelectState& select = context.select;
     if (select.shown && select.item_count == 2 && select.items[1].sprite) {
       YelSpriteInfo item{};
       yel::YelSpriteGetInfo(select.items[1].sprite, &item);
       yel::YelCursorSetPos(static_cast<int32_t>(item.x) + 10, static_cast<int32_t>(item.y) + 10);
-      yel::YelInputSetKeyPush(0x800000);
+      yel::YelInputSetKeyPush(YEL_KEY_MOUSE_LEFT);
       ++choices;
     }
     machine_->Run();
@@ -406,7 +396,7 @@ TEST_F(TextDrawing, TheSampleGameIsClickedThroughToItsEnd) {
     if (adv::AdvHasAsyncFunction()) {
       std::thread(adv::ThreadBaseWorkerProc, reinterpret_cast<uintptr_t>(&adv::VoiceLoadJob()))
           .join();
-      adv::AdvCallAsyncFunction();
+      adv::AdvCallAsyncFunction(context);
     }
     // The action sets the script waits on run ahead of the platform's clock, a frame at a time.
     adv::ActionsStep(context, yel::YeltimeGetTime() + (now - 1000));
@@ -526,13 +516,13 @@ TEST_F(TextDrawing, TheSampleGameSavedAtALineLoadsWithItsWindow) {
     if (adv::AdvHasAsyncFunction()) {
       std::thread(adv::ThreadBaseWorkerProc, reinterpret_cast<uintptr_t>(&adv::VoiceLoadJob()))
           .join();
-      adv::AdvCallAsyncFunction();
+      adv::AdvCallAsyncFunction(context);
     }
   };
   for (int frame = 0; frame < 5000 && texts.size() < 2; ++frame, now += 16) {
     if (adv::ScreenEffectsStep(context, yel::YeltimeGetTime() + (now - 1000))) continue;
     yel::YelInputClear();
-    if (context.sound.se_wait_channel != 0) yel::YelInputSetKeyPush(0x800000);
+    if (context.sound.se_wait_channel != 0) yel::YelInputSetKeyPush(YEL_KEY_MOUSE_LEFT);
     machine_->Run();
     show_voiced_line();
     adv::ActionsStep(context, yel::YeltimeGetTime() + (now - 1000));

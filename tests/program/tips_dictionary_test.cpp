@@ -13,8 +13,8 @@
 #include "program/startup/startup_names.h"
 #include "program/startup/yel_import.h"
 #include "program/text/tips_dictionary.h"
+#include "tests/program/library_fixture.h"
 #include "tests/program/script_machine.h"
-#include "tests/program/started_library.h"
 #include "tests/program/temp_folder.h"
 
 namespace {
@@ -193,12 +193,13 @@ TEST(TipsSort, ALargeFileIsSortedWhole) {
   EXPECT_EQ(std::count(seen.begin(), seen.end(), true), static_cast<long>(n));
 }
 
-class TipsCommands : public ::testing::Test {
+class TipsCommands : public test::StartedLibrary {
  protected:
+  TipsCommands() : StartedLibrary(false) {}
+
   void SetUp() override {
-    ASSERT_TRUE(yel::LoadLibraryFrom(YEL_LIBRARY));
-    render_ = test::StartLibraryHidden();
-    ASSERT_NE(render_, nullptr);
+    StartedLibrary::SetUp();
+    if (HasFatalFailure()) return;
     saved_names_ = adv::Startup();
     adv::Startup().program_folder = folder_.path();
     adv::Startup().save_folder = folder_ / "save";
@@ -211,9 +212,7 @@ class TipsCommands : public ::testing::Test {
     adv::Tips() = adv::TipsDictionary{};
     adv::Startup() = saved_names_;
     yel::YelSystemPathUninit();
-    yel::YelRenderSetActive(nullptr);
-    yel::YelRenderUninit(render_);
-    yel::YelUninit();
+    StartedLibrary::TearDown();
   }
   void Write(const char* name, const std::string& bytes) {
     std::ofstream(folder_ / name, std::ios::binary) << bytes;
@@ -226,7 +225,6 @@ class TipsCommands : public ::testing::Test {
   }
 
   test::TempFolder folder_;
-  YelRender* render_ = nullptr;
   adv::StartupNames saved_names_;
 };
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "os/ini_file.h"
+#include "os/plain_file.h"
 #include "tools/ani_assembler/ani_assembler.h"
 #include "tools/common/read_file.h"
 

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "os/ini_file.h"
 #include "os/paths.h"
+#include "os/plain_file.h"
 #include "program/data/script_files.h"
 #include "program/data/word_scramble.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "os/ini_file.h"
+#include "os/plain_file.h"
 #include "program/data/command_catalog.h"
 #include "program/script/command_table.h"
 #include "tools/assembler/assembler.h"

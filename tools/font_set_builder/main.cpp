@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "os/ini_file.h"
+#include "os/plain_file.h"
 #include "tools/font_set_builder/font_set_writer.h"
 
 namespace {

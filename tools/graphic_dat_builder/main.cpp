@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "os/ini_file.h"
+#include "os/plain_file.h"
 #include "program/data/graphic_dat.h"
 #include "tools/common/read_file.h"
 #include "tools/graphic_dat_builder/graphic_table.h"

@@ -1,4 +1,4 @@
-#include "program/commands/text_arguments.h"
+#include "program/script/text_arguments.h"
 
 #include <algorithm>
 #include <cstring>
