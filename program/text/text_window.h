@@ -15,10 +15,6 @@ inline constexpr int32_t kNameSpriteHeight = 64;
 
 struct AdvContext;
 
-// The speaker name's sprite.
-inline constexpr int32_t kNameSpriteWidth = 1024;
-inline constexpr int32_t kNameSpriteHeight = 64;
-
 // Line start.
 int AdvTextSceneSkipStop(AdvContext& context, TextWindow& window);
 void AdvTextLayoutName(AdvContext& context, TextWindow& window, uint32_t name_operand);
