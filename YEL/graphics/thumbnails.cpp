@@ -1,14 +1,12 @@
 // Thumbnails: the last presented frame (or any 32-bit image) scaled into a small pixel buffer,
 // optionally pixelated, for the pictures of saved games. Made on the main thread between
-// presents; the frame is read through the back-end, and the intermediate of a mosaic is a buffer
-// of its own rather than the shared scratch pool.
+// presents; the frame is the one the back-end composed last, read from it once, and the
+// intermediate of a mosaic is a buffer of its own rather than the shared scratch pool.
 #include <algorithm>
 #include <vector>
 
 #include "YEL/core/system.h"
 #include "YEL/graphics/pixel_routines.h"
-#include "YEL/render/backend.h"
-#include "YEL/render/texture.h"
 
 namespace yel {
 namespace {
@@ -43,29 +41,18 @@ bool ValidSize(int32_t width, int32_t height) {
   return width > 0 && height > 0;
 }
 
-// Runs `scale` on the last frame at the game's size; false when it cannot be read.
+// Runs `scale` on the last frame at the game's size; false when it cannot be read. Save points
+// taken while no frame is composed share one read of the frame.
 template <typename Scale>
 bool WithLastFrame(Scale scale) {
   YelSystem* system = System();
-  YelCore* core = ActiveCore();
-  if (!core) return false;
   const int32_t width = system->param.game_width;
   const int32_t height = system->param.game_height;
-  YelTexture* capture = core->TextureCreate(width, height);
-  if (!capture) return false;
-  bool done = false;
-  if (core->CaptureFrame(capture)) {
-    int32_t row = 0, rows = 0;
-    if (const uint32_t* pixels = TextureLockPixels(capture, &row, &rows)) {
-      if (row == width && rows >= height) {
-        scale(pixels, width, height);
-        done = true;
-      }
-      TextureUnlockPixels(capture, false);
-    }
-  }
-  core->TextureRelease(capture);
-  return done;
+  if (width <= 0 || height <= 0) return false;
+  std::vector<uint32_t> frame(static_cast<size_t>(width) * static_cast<size_t>(height));
+  if (!system->last_frame.Copy(*system, frame.data(), width, height, width)) return false;
+  scale(frame.data(), width, height);
+  return true;
 }
 
 }  // namespace

@@ -78,6 +78,10 @@ struct YelCore {
 
   // Copies the last composed frame (game size) into a texture; false when it does not fit.
   virtual bool CaptureFrame(YelTexture* texture) = 0;
+  // Reads the last composed frame (game size, top-down, alpha 255 where the back-end keeps none)
+  // into `pixels`, rows `stride` pixels apart; false when the buffer is smaller than the game or
+  // the calling thread cannot read the frame (the GL back-end: any thread but the drawing one).
+  virtual bool ReadFrame(uint32_t* pixels, int32_t width, int32_t height, int32_t stride) = 0;
 
   // The window's client size changed.
   virtual bool Resize(int32_t width, int32_t height) = 0;

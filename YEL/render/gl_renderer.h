@@ -121,7 +121,7 @@ class GlRenderer final : public YelCore {
   // Reads the game area of the frame drawn so far, top-down, 0xAARRGGBB with alpha 255, rows
   // `stride` pixels apart; false when the buffer is smaller than the game, or on a thread that
   // does not draw the frames (only that thread calls GL).
-  bool ReadFrame(uint32_t* pixels, int32_t width, int32_t height, int32_t stride);
+  bool ReadFrame(uint32_t* pixels, int32_t width, int32_t height, int32_t stride) override;
 
  private:
   GlRenderer(const RendererParams& params, const GlFilters& filters, bool power_of_two);

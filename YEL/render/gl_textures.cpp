@@ -2,6 +2,7 @@
 // texture by the drawing thread when its pixels changed; released slots lose their GL texture at
 // the next frame.
 #include "YEL/graphics/image_codecs.h"
+#include "YEL/render/frame_record.h"
 #include "YEL/render/gl_api.h"
 #include "YEL/render/gl_renderer.h"
 #include "os/debug_output.h"
@@ -65,6 +66,8 @@ bool GlRenderer::BindSlotTexture(TextureSlot* slot, int32_t unit, int32_t* width
   glActiveTexture(GL_TEXTURE0 + unit);
   std::unique_lock pixels(slot->pixels_lock, std::try_to_lock);
   const SoftImage* image = pixels.owns_lock() ? slot->image : nullptr;
+  // A reader leaves the generation as it was: the next frame must be composed all the same.
+  if (!pixels.owns_lock()) MarkFrameChanged();
   const uint32_t generation = slot->generation.load();
   if (image && image->pixels &&
       (gl.name == 0 || gl.image != image || gl.generation != generation)) {
