@@ -109,9 +109,12 @@ void FrameRecorder::Replay(YelCore& core) const {
         core.DrawSprite(quad);
         break;
       }
-      case RecordedDraw::Kind::kPair: core.DrawSpritePair(draw.first, draw.second, draw.factor);
+      case RecordedDraw::Kind::kPair:
+        core.DrawSpritePair(draw.first, draw.second, draw.factor);
         break;
-      case RecordedDraw::Kind::kScreenFx: core.DrawScreenFx(draw.fx); break;
+      case RecordedDraw::Kind::kScreenFx:
+        core.DrawScreenFx(draw.fx);
+        break;
     }
   }
 }
@@ -168,8 +171,7 @@ bool FrameRecorder::Resize(int32_t width, int32_t height) {
   return core_ && core_->Resize(width, height);
 }
 
-os::Rect FrameRecorder::SetAspect(int32_t aspect_mode, bool full_screen,
-                                  const os::Rect& monitor) {
+os::Rect FrameRecorder::SetAspect(int32_t aspect_mode, bool full_screen, const os::Rect& monitor) {
   return core_ ? core_->SetAspect(aspect_mode, full_screen, monitor) : os::Rect{};
 }
 

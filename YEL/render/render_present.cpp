@@ -38,8 +38,7 @@ bool RecordFrame(YelSystem& system, YelRender* render, YelCore& core) {
   records.next.Begin(&core, render, system.clear_colour);
   DrawList(render, &records.next);
   records.next.Seal();
-  return marked || !records.has_last || ScreenEffectRunning() ||
-         !records.next.SameAs(records.last);
+  return marked || !records.has_last || ScreenEffectRunning() || !records.next.SameAs(records.last);
 }
 
 // Composes the recorded frame and shows it; false when the back-end cannot draw now.
