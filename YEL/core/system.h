@@ -14,6 +14,7 @@
 #include "YEL/core/random_table.h"
 #include "YEL/core/task_tree.h"
 #include "YEL/graphics/screen_effect_state.h"
+#include "YEL/graphics/thumbnail_cache.h"
 #include "YEL/input/input_state.h"
 #include "YEL/render/frame_record.h"
 #include "YEL/render/last_frame.h"
@@ -121,8 +122,9 @@ struct YelSystem {
   ScreenEffectState screen_effect;
   // What the last composed frame drew (YEL/render/render_present.cpp); main thread.
   FrameRecords frame_records;
-  // The last composed frame's pixels for readers on any thread.
+  // The last composed frame's pixels for readers on any thread, and the thumbnail made last.
   LastFrame last_frame;
+  ThumbnailCache thumbnail_cache;
 
   // Debug mode: the error log and the trace switch.
   std::mutex log_mutex;  // guards error_log

@@ -1,7 +1,6 @@
 // The last composed frame kept on the CPU, and the hand-over of a read to the drawing thread.
 #include "YEL/render/last_frame.h"
 
-#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -13,21 +12,31 @@ namespace yel {
 
 bool LastFrame::Copy(YelSystem& system, uint32_t* pixels, int32_t width, int32_t height,
                      int32_t stride) {
-  const int32_t game_width = system.param.game_width, game_height = system.param.game_height;
-  if (!pixels || game_width <= 0 || game_height <= 0 || width < game_width ||
-      height < game_height || stride < game_width) {
+  if (!pixels || width < system.param.game_width || height < system.param.game_height ||
+      stride < system.param.game_width) {
     return false;
   }
-  // No frame is composed while the copy is made; a reader that holds the lock keeps it.
+  return Read(system, [&](const uint32_t* frame, int32_t frame_width, int32_t frame_height) {
+    for (int32_t row = 0; row < frame_height; ++row) {
+      std::memcpy(pixels + static_cast<size_t>(row) * static_cast<size_t>(stride),
+                  frame + static_cast<size_t>(row) * static_cast<size_t>(frame_width),
+                  static_cast<size_t>(frame_width) * 4);
+    }
+  });
+}
+
+bool LastFrame::Read(YelSystem& system, const Use& use) {
+  if (system.param.game_width <= 0 || system.param.game_height <= 0) return false;
+  // No frame is composed while the frame is used; a reader that holds the lock keeps it.
   RenderLockScope render_lock;
   const uint64_t frame = ComposedCount();
   {
     std::lock_guard guard(lock_);
-    if (has_kept_ && kept_frame_ == frame) return CopyKept(pixels, stride);
+    if (has_kept_ && kept_frame_ == frame) return UseKept(use);
   }
   if (ReadBackEnd(system, frame)) {
     std::lock_guard guard(lock_);
-    return CopyKept(pixels, stride);
+    return UseKept(use);
   }
   // The back-end reads its frame on the drawing thread only: that thread is asked, unless it is
   // this one or there is none.
@@ -39,7 +48,7 @@ bool LastFrame::Copy(YelSystem& system, uint32_t* pixels, int32_t width, int32_t
   asked_.store(true, std::memory_order_release);
   answered_changed_.wait(guard, [&] { return answered_ >= ticket || drawing_ended_; });
   if (!has_kept_ || kept_frame_ != ComposedCount()) return false;
-  return CopyKept(pixels, stride);
+  return UseKept(use);
 }
 
 void LastFrame::Serve(YelSystem& system) {
@@ -74,12 +83,8 @@ bool LastFrame::ReadBackEnd(YelSystem& system, uint64_t frame) {
   return true;
 }
 
-bool LastFrame::CopyKept(uint32_t* pixels, int32_t stride) const {
-  for (int32_t row = 0; row < kept_height_; ++row) {
-    std::memcpy(pixels + static_cast<size_t>(row) * static_cast<size_t>(stride),
-                kept_.data() + static_cast<size_t>(row) * static_cast<size_t>(kept_width_),
-                static_cast<size_t>(kept_width_) * 4);
-  }
+bool LastFrame::UseKept(const Use& use) const {
+  use(kept_.data(), kept_width_, kept_height_);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -29,8 +30,14 @@ class LastFrame {
   // How many times the back-end's frame was read: at most once per composed frame.
   uint64_t Reads() const { return reads_.load(std::memory_order_relaxed); }
 
-  // Copies the last composed frame (game size) into `pixels`, rows `stride` pixels apart. Any
-  // thread; false when the buffer is smaller than the game or the frame cannot be read.
+  // The pixels of the last composed frame as `use` receives them: game size, rows game width
+  // apart, valid during the call.
+  using Use = std::function<void(const uint32_t* pixels, int32_t width, int32_t height)>;
+
+  // Hands the last composed frame to `use`. Any thread; false when the frame cannot be read.
+  bool Read(YelSystem& system, const Use& use);
+  // Copies the last composed frame into `pixels`, rows `stride` pixels apart; false also when the
+  // buffer is smaller than the game.
   bool Copy(YelSystem& system, uint32_t* pixels, int32_t width, int32_t height, int32_t stride);
   // Drawing thread: answers a reader that waits, if any. Cheap when none does.
   void Serve(YelSystem& system);
@@ -40,7 +47,7 @@ class LastFrame {
  private:
   // Reads the back-end's frame into the kept pixels, tagged with `frame`. Needs lock_ not held.
   bool ReadBackEnd(YelSystem& system, uint64_t frame);
-  bool CopyKept(uint32_t* pixels, int32_t stride) const;  // lock_ held
+  bool UseKept(const Use& use) const;  // lock_ held
 
   std::atomic<uint64_t> composed_{0};
   std::atomic<uint64_t> reads_{0};
