@@ -48,6 +48,9 @@ struct SpriteQuad {
   float skew_x = 0, skew_y = 0;
   int32_t perspective = 0;
   const FxEffect* fx = nullptr;  // null: drawn plainly
+  // A picture another thread is writing is waited for (a moment, a movie's frame) rather than
+  // left out of the frame.
+  bool wait_for_pixels = false;
 };
 
 }  // namespace yel

@@ -134,7 +134,8 @@ class GlRenderer final : public YelCore {
   void BindTarget(const GlTarget& target, uint32_t clear_colour, bool clear);
   void Present();
   // gl_textures.cpp
-  bool BindSlotTexture(TextureSlot* slot, int32_t unit, int32_t* width, int32_t* height);
+  bool BindSlotTexture(TextureSlot* slot, int32_t unit, int32_t* width, int32_t* height,
+                       bool wait_for_pixels = false);
   void DropReleasedTextures();
   void ReleaseAllTextures();
   // gl_sprite.cpp

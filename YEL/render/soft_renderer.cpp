@@ -44,8 +44,10 @@ void SoftRenderer::DrawSprite(const SpriteQuad& quad) {
   TextureSlot* slot = quad.texture->slot;
   // A texture another thread is writing right now is drawn in the next frame: present never
   // waits for a writer while it holds the render-list lock.
-  std::unique_lock pixels(slot->pixels_lock, std::try_to_lock);
-  if (!pixels.owns_lock()) {
+  std::unique_lock pixels(slot->pixels_lock, std::defer_lock);
+  if (quad.wait_for_pixels) {
+    pixels.lock();
+  } else if (!pixels.try_lock()) {
     // A reader leaves the generation as it was: the next frame must be composed all the same.
     MarkFrameChanged();
     return;
