@@ -158,8 +158,10 @@ void MainThreadProc(YelSystem* system) {
     loop.RunFrame(*system, os::TimeMs());
     quit = loop.BetweenFrames(*system);
   }
-  if (system->param.end_func) system->param.end_func(FirstTopTaskData(*system));
+  // No frame follows: a reader that waits for this thread is let go before the end function,
+  // which may wait for the reader's thread.
   system->last_frame.DrawingEnded();
+  if (system->param.end_func) system->param.end_func(FirstTopTaskData(*system));
   // The thread's last frame is drawn: the GL context goes back to whoever releases the renderer.
   RendererThreadDone(*system);
 }
