@@ -159,6 +159,30 @@ TEST_F(FrameChangesTest, ThumbnailsReadTheFrameOncePerComposedFrame) {
   YelSpriteRelease(render_, sprite);
 }
 
+// The thumbnail kept for the next save point is given again only for the same size and kind.
+TEST_F(FrameChangesTest, AKeptThumbnailServesOnlyTheSameSizeAndKind) {
+  system_.running = 1;
+  YelSprite* sprite = Square(64, 0xFFFF0000, 1);
+  const YelRect right{32, 0, 64, 64};
+  YelSpritePaint(sprite, &right, 0xFF0000FF);
+  PresentUntilIdle();
+  std::vector<uint32_t> plain(8 * 6, 0);
+  ASSERT_EQ(YelThumbnailCreate(plain.data(), 0, 8, 6), 1);
+  EXPECT_FALSE(Near(plain[0], plain[7]));
+  std::vector<uint32_t> small(4 * 3, 0);
+  ASSERT_EQ(YelThumbnailCreate(small.data(), 0, 4, 3), 1);
+  EXPECT_TRUE(Near(small[0], 0xFFFF0000u));
+  EXPECT_TRUE(Near(small[3], 0xFF0000FFu));
+  // Blocks as large as the thumbnail leave one colour.
+  std::vector<uint32_t> mosaic(8 * 6, 0);
+  ASSERT_EQ(YelThumbnailCreateMosaic(mosaic.data(), 0, 8, 6, 8), 1);
+  EXPECT_EQ(mosaic[0], mosaic[7]);
+  ASSERT_EQ(YelThumbnailCreate(plain.data(), 0, 8, 6), 1);
+  EXPECT_FALSE(Near(plain[0], plain[7]));
+  system_.running = 0;
+  YelSpriteRelease(render_, sprite);
+}
+
 // A thread that draws GL frames the way the main thread does: it answers the readers of its
 // frame before each present and while it waits for the render lock.
 class GlDrawingThread {
