@@ -1,8 +1,9 @@
 // CPU time that an idle Game uses per second of wall time: the built program on a script without
-// instructions (it stays up and runs empty frames), measured from outside through the kernel's
-// per-thread run times. Two baselines run alike: a sleeping process (what being alive costs)
-// and a thread that only wakes 60 times a second (the least any loop at the game's frame rate
-// costs on this machine, where a wake-up's price depends on the kernel and the hypervisor).
+// instructions (it stays up and runs empty frames), with the default renderer and with the
+// software one ("/DIB"), measured from outside through the kernel's per-thread run times. Two
+// baselines run alike: a sleeping process (what being alive costs) and a thread that only wakes 60
+// times a second (the least any loop at the game's frame rate costs on this machine, where a
+// wake-up's price depends on the kernel and the hypervisor).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/program/game_folder.h"
 #include "tests/program/process_runner.h"
@@ -88,9 +90,14 @@ void MeasureIdle(benchmark::State& state, Sample run_time) {
   state.counters["wakes_per_second"] = wall_ns > 0 ? wakes * 1e9 / wall_ns : 0;
 }
 
+// Argument 0: the default renderer; 1: the software renderer.
 void BM_IdleGame(benchmark::State& state) {
+  const bool software = state.range(0) != 0;
+  state.SetLabel(software ? "/DIB" : "default renderer");
   test::GameFolder game(kIdleScript);
-  test::Process process = game.Start({"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+  test::Process process =
+      game.Start({"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"},
+                 software ? std::vector<std::string>{"/DIB"} : std::vector<std::string>{});
   // The game writes "system.dat" in its first frame; a second more lets start-up settle.
   if (!WaitForFile(game.SaveFolder() / "system.dat", std::chrono::seconds(15))) {
     state.SkipWithError(("Game did not start: " + process.Stderr()).c_str());
@@ -101,7 +108,12 @@ void BM_IdleGame(benchmark::State& state) {
   process.Signal(SIGTERM);
   if (process.Wait(10000) != 0) state.SkipWithError("Game did not end cleanly");
 }
-BENCHMARK(BM_IdleGame)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleGame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SleepingProcess(benchmark::State& state) {
   test::Process process = test::Process::Start({"sleep", "60"});

@@ -64,6 +64,7 @@ struct Session {
   adv::AdvContext* context = nullptr;
   FrameTimes* times = nullptr;
   int frame = 0;
+  bool end_asked = false;  // the library may walk the task once more before it ends
   Clock::time_point last_end{};
 };
 
@@ -91,14 +92,17 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-// One frame of the game's layer road; the walk after the last frame ends the library.
+// One frame of the game's layer road; the walk after the last frame ends the library, and any
+// walk after that does nothing.
 int StepFrame(void*) {
   Session& s = g_session;
+  if (s.end_asked) return 1;
   const Clock::time_point start = Clock::now();
   if (s.frame > 0) s.times->rest.push_back(Seconds(start - s.last_end));
   if (s.frame == kFrames) {
     adv::AdvLayerTableReset(*s.context);
     adv::RunDisplayQueue(*s.context);
+    s.end_asked = true;
     yel::YelEnd();
     return 1;
   }

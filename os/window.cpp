@@ -303,6 +303,8 @@ void Window::Translate(const void* raw, const std::function<void(const Message&)
           sink({kWmActivate, 0, 0});
           sink({kWmActivateApp, 0, 0});
           break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED: sink({kWmPaint, 0, 0}); break;
         case SDL_WINDOWEVENT_CLOSE: sink({kWmClose, 0, 0}); break;
         case SDL_WINDOWEVENT_LEAVE: sink({kWmMouseLeave, 0, 0}); break;
         default: break;

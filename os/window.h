@@ -20,6 +20,7 @@ enum WindowMessage : uint32_t {
   kWmMove = 0x0003,          // lparam: packed client x, y (signed)
   kWmSize = 0x0005,          // wparam: SizeKind; lparam: packed client width, height
   kWmActivate = 0x0006,      // wparam: 1 active, 0 inactive
+  kWmPaint = 0x000F,         // the window's contents were lost (exposed, shown): draw them again
   kWmClose = 0x0010,
   kWmActivateApp = 0x001C,   // wparam: 1 the application gained the focus, 0 lost it
   kWmKeyDown = 0x0100,       // wparam: SDL scancode; lparam: KeyFlags

@@ -7,6 +7,7 @@
 #include "YEL/graphics/screen_effects.h"
 #include "YEL/input/input.h"
 #include "YEL/media/video.h"
+#include "YEL/render/last_frame.h"
 #include "YEL/render/render.h"
 #include "YEL/render/renderer.h"
 #include "YEL/window/private_messages.h"
@@ -121,6 +122,7 @@ void FrameCounter::Count(YelSystem& system) {
 }
 
 void FrameLoop::RunFrame(YelSystem& system, uint32_t now) {
+  system.last_frame.Serve(system);
   system.frame_time = now;
   InputPoll(system);
   if (system.param.debug && !ScreenEffectRunning()) DebugHotKeys(system);
@@ -142,8 +144,11 @@ bool FrameLoop::BetweenFrames(YelSystem& system) {
 void MainThreadProc(YelSystem* system) {
   os::MessageQueue::AdoptForCurrentThread(system->main.queue);
   system->main_thread_id = std::this_thread::get_id();
+  // This thread alone reads the GL frame: it answers readers also while it waits for the lock.
+  RenderMutex::SetThreadWaitService(ServeLastFrameReaders);
   system->main.started.Set();
   if (system->param.first_func() == 0) {
+    system->last_frame.DrawingEnded();
     YelEnd();
     return;
   }
@@ -153,6 +158,9 @@ void MainThreadProc(YelSystem* system) {
     loop.RunFrame(*system, os::TimeMs());
     quit = loop.BetweenFrames(*system);
   }
+  // No frame follows: a reader that waits for this thread is let go before the end function,
+  // which may wait for the reader's thread.
+  system->last_frame.DrawingEnded();
   if (system->param.end_func) system->param.end_func(FirstTopTaskData(*system));
   // The thread's last frame is drawn: the GL context goes back to whoever releases the renderer.
   RendererThreadDone(*system);

@@ -14,7 +14,10 @@
 #include "YEL/core/random_table.h"
 #include "YEL/core/task_tree.h"
 #include "YEL/graphics/screen_effect_state.h"
+#include "YEL/graphics/thumbnail_cache.h"
 #include "YEL/input/input_state.h"
+#include "YEL/render/frame_record.h"
+#include "YEL/render/last_frame.h"
 #include "YEL/yel.h"
 #include "os/message_queue.h"
 #include "os/sync.h"
@@ -117,6 +120,11 @@ struct YelSystem {
   std::vector<void*> target_list;
   // The full-screen transition (YEL/graphics/screen_effects.cpp).
   ScreenEffectState screen_effect;
+  // What the last composed frame drew (YEL/render/render_present.cpp); main thread.
+  FrameRecords frame_records;
+  // The last composed frame's pixels for readers on any thread, and the thumbnail made last.
+  LastFrame last_frame;
+  ThumbnailCache thumbnail_cache;
 
   // Debug mode: the error log and the trace switch.
   std::mutex log_mutex;  // guards error_log

@@ -67,5 +67,7 @@ void FillSpriteQuad(const YelSprite& sprite, SpriteQuad& quad);
 // The draw callback of every sprite node: draws through the active back-end and returns 1; a
 // null sprite returns 0 (the node goes).
 int YelSpriteDrawCallback(YelCore* core, void* object);
+// The same draw; `wait_for_pixels` has the back-end wait for a picture being written.
+int SpriteDraw(YelCore* core, YelSprite* sprite, bool wait_for_pixels);
 
 }  // namespace yel

@@ -123,7 +123,10 @@ void FillSpriteQuad(const YelSprite& sprite, SpriteQuad& quad) {
 }
 
 int YelSpriteDrawCallback(YelCore* core, void* object) {
-  auto* sprite = static_cast<YelSprite*>(object);
+  return SpriteDraw(core, static_cast<YelSprite*>(object), false);
+}
+
+int SpriteDraw(YelCore* core, YelSprite* sprite, bool wait_for_pixels) {
   if (!sprite) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
@@ -141,6 +144,7 @@ int YelSpriteDrawCallback(YelCore* core, void* object) {
   SpriteQuad quad;
   FillSpriteQuad(*sprite, quad);
   if (has_fx) quad.fx = &fx;
+  quad.wait_for_pixels = wait_for_pixels;
   core->DrawSprite(quad);
   return 1;
 }

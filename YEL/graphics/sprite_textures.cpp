@@ -120,12 +120,20 @@ YEL_API int YelSpriteSetBuffer(YelSprite* sprite, const uint32_t* pixels, int32_
   return 1;
 }
 
+// Any thread: the last composed frame is kept for readers off the drawing thread.
 YEL_API int YelSpriteBackBafferCopy(YelSprite* sprite) {
   if (!SpriteOrError(sprite)) return 0;
-  YelCore* core = yel::ActiveCore();
-  if (!core || !sprite->texture) return 0;
+  yel::YelSystem* system = yel::System();
+  if (!system || !yel::ActiveCore() || !sprite->texture) return 0;
+  // The render lock before the pixels, in the order present takes them.
+  yel::RenderLockScope render_lock;
   sprite->lock_flag.store(1);
-  const bool copied = core->CaptureFrame(sprite->texture);
+  int32_t width = 0, height = 0;
+  bool copied = false;
+  if (uint32_t* pixels = yel::TextureLockPixels(sprite->texture, &width, &height)) {
+    copied = system->last_frame.Copy(*system, pixels, width, height, width);
+    yel::TextureUnlockPixels(sprite->texture, copied);
+  }
   sprite->lock_flag.store(0);
   return copied ? 1 : 0;
 }

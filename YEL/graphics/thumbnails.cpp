@@ -1,14 +1,12 @@
 // Thumbnails: the last presented frame (or any 32-bit image) scaled into a small pixel buffer,
 // optionally pixelated, for the pictures of saved games. Made on the main thread between
-// presents; the frame is read through the back-end, and the intermediate of a mosaic is a buffer
-// of its own rather than the shared scratch pool.
+// presents; the frame is the one the back-end composed last, read from it once, and the
+// intermediate of a mosaic is a buffer of its own rather than the shared scratch pool.
 #include <algorithm>
 #include <vector>
 
 #include "YEL/core/system.h"
 #include "YEL/graphics/pixel_routines.h"
-#include "YEL/render/backend.h"
-#include "YEL/render/texture.h"
 
 namespace yel {
 namespace {
@@ -43,29 +41,40 @@ bool ValidSize(int32_t width, int32_t height) {
   return width > 0 && height > 0;
 }
 
-// Runs `scale` on the last frame at the game's size; false when it cannot be read.
-template <typename Scale>
-bool WithLastFrame(Scale scale) {
+// Scales the last frame into `target` (`block` 0: plainly, else pixelated in blocks of that
+// size); false when the frame cannot be read. Save points taken while no frame is composed get the
+// thumbnail made last when they ask for the same size and kind.
+bool ThumbnailOfLastFrame(uint32_t* target, int32_t width, int32_t height, int32_t block) {
   YelSystem* system = System();
-  YelCore* core = ActiveCore();
-  if (!core) return false;
-  const int32_t width = system->param.game_width;
-  const int32_t height = system->param.game_height;
-  YelTexture* capture = core->TextureCreate(width, height);
-  if (!capture) return false;
-  bool done = false;
-  if (core->CaptureFrame(capture)) {
-    int32_t row = 0, rows = 0;
-    if (const uint32_t* pixels = TextureLockPixels(capture, &row, &rows)) {
-      if (row == width && rows >= height) {
-        scale(pixels, width, height);
-        done = true;
-      }
-      TextureUnlockPixels(capture, false);
+  ThumbnailCache& cache = system->thumbnail_cache;
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  // Counted before the read: a frame composed meanwhile only makes the next save point scale anew.
+  const uint64_t frame = system->last_frame.ComposedCount();
+  {
+    std::lock_guard guard(cache.lock);
+    if (cache.valid && cache.frame == frame && cache.width == width && cache.height == height &&
+        cache.block == block) {
+      std::copy(cache.pixels.begin(), cache.pixels.end(), target);
+      return true;
     }
   }
-  core->TextureRelease(capture);
-  return done;
+  const bool made =
+      system->last_frame.Read(*system, [&](const uint32_t* pixels, int32_t fw, int32_t fh) {
+        if (block == 0) {
+          ScaleTo(target, width, height, pixels, fw, fh);
+        } else {
+          ScaleMosaic(target, width, height, pixels, fw, fh, block);
+        }
+      });
+  if (!made) return false;
+  std::lock_guard guard(cache.lock);
+  cache.valid = true;
+  cache.frame = frame;
+  cache.width = width;
+  cache.height = height;
+  cache.block = block;
+  cache.pixels.assign(target, target + count);
+  return true;
 }
 
 }  // namespace
@@ -97,21 +106,14 @@ YEL_API int YelThumbnailCreateMosaicEx(uint32_t* target, int32_t width, int32_t 
 
 YEL_API int YelThumbnailCreate(uint32_t* target, uint32_t, int32_t width, int32_t height) {
   if (!yel::Running() || !target || !yel::ValidSize(width, height)) return 0;
-  return yel::WithLastFrame([&](const uint32_t* frame, int32_t fw, int32_t fh) {
-    yel::ScaleTo(target, width, height, frame, fw, fh);
-  })
-             ? 1
-             : 0;
+  return yel::ThumbnailOfLastFrame(target, width, height, 0) ? 1 : 0;
 }
 
 YEL_API int YelThumbnailCreateMosaic(uint32_t* target, uint32_t, int32_t width, int32_t height,
                                      int32_t block) {
   if (!yel::Running() || !target || !yel::ValidSize(width, height)) return 0;
-  return yel::WithLastFrame([&](const uint32_t* frame, int32_t fw, int32_t fh) {
-    yel::ScaleMosaic(target, width, height, frame, fw, fh, block);
-  })
-             ? 1
-             : 0;
+  // A block below 1 is taken as 1, which is also how the thumbnail is kept.
+  return yel::ThumbnailOfLastFrame(target, width, height, std::max(block, 1)) ? 1 : 0;
 }
 
 }  // extern "C"

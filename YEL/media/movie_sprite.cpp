@@ -91,11 +91,9 @@ int MSpriteDrawCallback(YelCore* core, void* object) {
   YelMovie* movie = sprite ? static_cast<YelMovie*>(sprite->movie) : nullptr;
   if (!movie) return YelSpriteDrawCallback(core, object);
   TakeMovieEnd(*movie);
-  // Waits for a picture being written (a moment): skipping the sprite would make it flicker.
-  uint32_t* pixels = TextureLockPixels(sprite->texture, nullptr, nullptr);
-  const int result = YelSpriteDrawCallback(core, object);
-  if (pixels) TextureUnlockPixels(sprite->texture, false);
-  return result;
+  // The back-end waits for a picture being written (a moment): skipping the sprite would make it
+  // flicker.
+  return SpriteDraw(core, sprite, true);
 }
 
 // A movie over a texture of its picture size; null (logged) when the texture cannot be made.

@@ -48,6 +48,9 @@ struct SpriteQuad {
   float skew_x = 0, skew_y = 0;
   int32_t perspective = 0;
   const FxEffect* fx = nullptr;  // null: drawn plainly
+  // A picture another thread is writing is waited for (a moment, a movie's frame) rather than
+  // left out of the frame.
+  bool wait_for_pixels = false;
 };
 
 }  // namespace yel
@@ -78,6 +81,10 @@ struct YelCore {
 
   // Copies the last composed frame (game size) into a texture; false when it does not fit.
   virtual bool CaptureFrame(YelTexture* texture) = 0;
+  // Reads the last composed frame (game size, top-down, alpha 255 where the back-end keeps none)
+  // into `pixels`, rows `stride` pixels apart; false when the buffer is smaller than the game or
+  // the calling thread cannot read the frame (the GL back-end: any thread but the drawing one).
+  virtual bool ReadFrame(uint32_t* pixels, int32_t width, int32_t height, int32_t stride) = 0;
 
   // The window's client size changed.
   virtual bool Resize(int32_t width, int32_t height) = 0;

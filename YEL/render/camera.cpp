@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "YEL/render/frame_record.h"
+
 namespace yel {
 namespace {
 
@@ -16,8 +18,11 @@ CameraVectors CameraGet() {
 }
 
 void CameraSet(const CameraVectors& camera) {
-  std::lock_guard lock(g_camera_mutex);
-  g_camera = camera;
+  {
+    std::lock_guard lock(g_camera_mutex);
+    g_camera = camera;
+  }
+  MarkFrameChanged();
 }
 
 }  // namespace yel

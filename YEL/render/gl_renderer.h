@@ -122,7 +122,7 @@ class GlRenderer final : public YelCore {
   // Reads the game area of the frame drawn so far, top-down, 0xAARRGGBB with alpha 255, rows
   // `stride` pixels apart; false when the buffer is smaller than the game, or on a thread that
   // does not draw the frames (only that thread calls GL).
-  bool ReadFrame(uint32_t* pixels, int32_t width, int32_t height, int32_t stride);
+  bool ReadFrame(uint32_t* pixels, int32_t width, int32_t height, int32_t stride) override;
 
  private:
   GlRenderer(const RendererParams& params, const GlFilters& filters, bool power_of_two);
@@ -135,7 +135,8 @@ class GlRenderer final : public YelCore {
   void BindTarget(const GlTarget& target, uint32_t clear_colour, bool clear);
   void Present();
   // gl_textures.cpp
-  bool BindSlotTexture(TextureSlot* slot, int32_t unit, int32_t* width, int32_t* height);
+  bool BindSlotTexture(TextureSlot* slot, int32_t unit, int32_t* width, int32_t* height,
+                       bool wait_for_pixels = false);
   void DropReleasedTextures();
   void ReleaseAllTextures();
   // gl_sprite.cpp

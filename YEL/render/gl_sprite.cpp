@@ -228,7 +228,7 @@ void GlRenderer::SetSampling(const SpriteQuad& q) {
 void GlRenderer::DrawSprite(const SpriteQuad& quad) {
   if (!in_frame_ || !quad.texture || !quad.texture->slot) return;
   int32_t tex_w = 0, tex_h = 0;
-  if (!BindSlotTexture(quad.texture->slot, 0, &tex_w, &tex_h)) return;
+  if (!BindSlotTexture(quad.texture->slot, 0, &tex_w, &tex_h, quad.wait_for_pixels)) return;
   GlVertex vertices[4];
   if (BuildSpriteVertices(quad, tex_w, tex_h, false, vertices)) {
     SetRenderMode(quad.render_mode);

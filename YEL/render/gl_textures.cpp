@@ -2,6 +2,7 @@
 // texture by the drawing thread when its pixels changed; released slots lose their GL texture at
 // the next frame.
 #include "YEL/graphics/image_codecs.h"
+#include "YEL/render/frame_record.h"
 #include "YEL/render/gl_api.h"
 #include "YEL/render/gl_renderer.h"
 #include "os/debug_output.h"
@@ -59,13 +60,21 @@ bool GlRenderer::TextureRelease(YelTexture* texture) {
 }
 
 // Binds the slot's texture to `unit`, uploading the pixels first when they changed and no
-// writer holds them; `width` and `height` get the allocated size. False when nothing was ever
-// uploaded for the slot.
-bool GlRenderer::BindSlotTexture(TextureSlot* slot, int32_t unit, int32_t* width, int32_t* height) {
+// writer holds them (or, `wait_for_pixels`, once the writer is done); `width` and `height` get
+// the allocated size. False when nothing was ever uploaded for the slot.
+bool GlRenderer::BindSlotTexture(TextureSlot* slot, int32_t unit, int32_t* width, int32_t* height,
+                                 bool wait_for_pixels) {
   GlSlotTexture& gl = uploaded_[slot];
   glActiveTexture(GL_TEXTURE0 + unit);
-  std::unique_lock pixels(slot->pixels_lock, std::try_to_lock);
+  std::unique_lock pixels(slot->pixels_lock, std::defer_lock);
+  if (wait_for_pixels) {
+    pixels.lock();
+  } else {
+    pixels.try_lock();
+  }
   const SoftImage* image = pixels.owns_lock() ? slot->image : nullptr;
+  // A reader leaves the generation as it was: the next frame must be composed all the same.
+  if (!pixels.owns_lock()) MarkFrameChanged();
   const uint32_t generation = slot->generation.load();
   if (image && image->pixels &&
       (gl.name == 0 || gl.image != image || gl.generation != generation)) {

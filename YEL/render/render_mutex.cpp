@@ -17,6 +17,12 @@ void RenderMutex::LockContended() {
   sleepers_.fetch_add(1, std::memory_order_seq_cst);
   std::unique_lock guard(wait_lock_);
   while (!TakeFree()) {
+    if (wait_service_) {
+      guard.unlock();
+      wait_service_();
+      guard.lock();
+      if (TakeFree()) break;
+    }
     wake_.wait_for(guard, kLookAgain,
                    [this] { return state_.load(std::memory_order_relaxed) == kFree; });
   }

@@ -30,6 +30,10 @@ class RenderMutex {
     return true;
   }
 
+  // What the calling thread does each time it wakes while it waits for the lock, or null. The
+  // drawing thread answers the readers of its frame there, one of whom may hold the lock.
+  static void SetThreadWaitService(void (*service)()) { wait_service_ = service; }
+
   // Only the holding thread calls it, once for each lock or successful try_lock.
   void unlock() {
     if (--depth_ != 0) return;
@@ -66,6 +70,9 @@ class RenderMutex {
 
   static constinit inline thread_local char thread_token_
       __attribute__((tls_model("initial-exec"))) = 0;
+  using WaitService = void (*)();
+  static constinit inline thread_local WaitService wait_service_
+      __attribute__((tls_model("initial-exec"))) = nullptr;
 
   std::atomic<uint32_t> state_{kFree};  // the lock itself: taken by compare-and-swap only
   // The holding thread's token, 0 when free; compared only by a thread against its own token.

@@ -2,6 +2,7 @@
 // transition over it; and the drawing of chosen objects into the current target.
 #include "YEL/core/system.h"
 #include "YEL/graphics/screen_effects.h"
+#include "YEL/render/frame_record.h"
 #include "YEL/render/render.h"
 #include "YEL/render/renderer.h"
 
@@ -28,12 +29,43 @@ void DrawList(YelRender* render, YelCore* core) {
   }
 }
 
+// Runs the render list's callbacks into the frame's record; true when the frame differs from
+// the last composed one.
+bool RecordFrame(YelSystem& system, YelRender* render, YelCore& core) {
+  FrameRecords& records = system.frame_records;
+  // Taken first: a change reported from here on reaches the next frame at the latest.
+  const bool marked = TakeFrameChanged();
+  records.next.Begin(&core, render, system.clear_colour);
+  DrawList(render, &records.next);
+  records.next.Seal();
+  return marked || !records.has_last || ScreenEffectRunning() || !records.next.SameAs(records.last);
+}
+
+// Composes the recorded frame and shows it; false when the back-end cannot draw now.
+bool ComposeFrame(YelSystem& system, YelCore& core) {
+  FrameRecords& records = system.frame_records;
+  if (!RendererBeginFrame(system, system.clear_colour)) return false;
+  records.next.Replay(core);
+  ScreenEffectDrawOver(system);
+  RendererEndFrame(system);
+  records.last.SwapWith(records.next);
+  records.has_last = true;
+  system.last_frame.Composed();
+  return true;
+}
+
 }  // namespace
 
 int YelRenderPresent() {
   YelSystem* system = System();
   if (!system) return 0;
-  if (system->movie.load()) return 1;
+  // A reader of the last frame may hold the render lock and wait for this thread.
+  system->last_frame.Serve(*system);
+  // The movie draws itself; the frame after it is composed anew.
+  if (system->movie.load()) {
+    MarkFrameChanged();
+    return 1;
+  }
   YelRender* render = system->active_render.load();
   if (!render) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -42,10 +74,13 @@ int YelRenderPresent() {
   // Never wait for another thread's lock: skip the frame and keep the previous image.
   if (!render->lock.try_lock()) return 0;
   render->lock_word = 1;
-  if (RendererBeginFrame(*system, system->clear_colour)) {
-    DrawList(render, RendererCore(*system));
+  YelCore* core = RendererCore(*system);
+  if (!core) {
+    DrawList(render, nullptr);
     ScreenEffectDrawOver(*system);
-    RendererEndFrame(*system);
+  } else if (RecordFrame(*system, render, *core) && !ComposeFrame(*system, *core)) {
+    // Nothing could be drawn: the next frame tries again.
+    MarkFrameChanged();
   }
   RenderLockLeave(render);
   return 1;
@@ -93,6 +128,9 @@ YEL_API int YelTargetRenderListDraw(void) {
     }
   }
   yel::RendererEndTarget(*system);
+  // The frame is read from the target just drawn over, and the window shows it again anew.
+  system->last_frame.Composed();
+  yel::MarkFrameChanged();
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "YEL/core/system.h"
 #include "YEL/input/input.h"
 #include "YEL/render/backend.h"
+#include "YEL/render/frame_record.h"
 #include "YEL/render/gl_renderer.h"
 #include "YEL/render/soft_renderer.h"
 #include "YEL/window/window_modes.h"
@@ -161,12 +162,14 @@ bool RendererCreateCaptureTexture(YelSystem&) {
 }
 
 bool RendererResize(YelSystem& system, int width, int height) {
+  MarkFrameChanged();
   YelCore* core = system.core.load();
   return !core || core->Resize(width, height);
 }
 
 os::Rect RendererSetAspect(YelSystem& system, int aspect_mode, bool full_screen, int width,
                            int height) {
+  MarkFrameChanged();
   YelCore* core = system.core.load();
   if (!core) return os::Rect{0, 0, width, height};
   // YelSetPow's switch reaches the render target at the reset a mode change brings.
@@ -176,6 +179,7 @@ os::Rect RendererSetAspect(YelSystem& system, int aspect_mode, bool full_screen,
 }
 
 int RendererRestoreDevice(YelSystem& system) {
+  MarkFrameChanged();
   YelCore* core = system.core.load();
   return core ? core->Restore() : 0;
 }

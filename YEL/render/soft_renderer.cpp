@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "YEL/render/frame_record.h"
 #include "os/debug_output.h"
 
 namespace yel {
@@ -43,8 +44,15 @@ void SoftRenderer::DrawSprite(const SpriteQuad& quad) {
   TextureSlot* slot = quad.texture->slot;
   // A texture another thread is writing right now is drawn in the next frame: present never
   // waits for a writer while it holds the render-list lock.
-  std::unique_lock pixels(slot->pixels_lock, std::try_to_lock);
-  if (!pixels.owns_lock() || !slot->image) return;
+  std::unique_lock pixels(slot->pixels_lock, std::defer_lock);
+  if (quad.wait_for_pixels) {
+    pixels.lock();
+  } else if (!pixels.try_lock()) {
+    // A reader leaves the generation as it was: the next frame must be composed all the same.
+    MarkFrameChanged();
+    return;
+  }
+  if (!slot->image) return;
   if (quad.render_mode >= 1 && quad.render_mode <= 3)
     blend_ = static_cast<BlendMode>(quad.render_mode);
   SoftBlitParams blit;
@@ -82,18 +90,23 @@ void SoftRenderer::DetachWindow() {
   presenter_.reset();
 }
 
+bool SoftRenderer::ReadFrame(uint32_t* pixels, int32_t width, int32_t height, int32_t stride) {
+  if (!pixels || width < FrameWidth() || height < FrameHeight() || stride < FrameWidth()) {
+    return false;
+  }
+  for (int32_t row = 0; row < FrameHeight(); ++row) {
+    std::memcpy(pixels + static_cast<size_t>(row) * stride,
+                frame_.data() + static_cast<size_t>(row) * FrameWidth(),
+                static_cast<size_t>(FrameWidth()) * 4);
+  }
+  return true;
+}
+
 bool SoftRenderer::CaptureFrame(YelTexture* texture) {
   int32_t width = 0, height = 0;
   uint32_t* pixels = TextureLockPixels(texture, &width, &height);
   if (!pixels) return false;
-  const bool fits = width >= FrameWidth() && height >= FrameHeight();
-  if (fits) {
-    for (int32_t row = 0; row < FrameHeight(); ++row) {
-      std::memcpy(pixels + static_cast<size_t>(row) * width,
-                  frame_.data() + static_cast<size_t>(row) * FrameWidth(),
-                  static_cast<size_t>(FrameWidth()) * 4);
-    }
-  }
+  const bool fits = ReadFrame(pixels, width, height, width);
   TextureUnlockPixels(texture, fits);
   return fits;
 }

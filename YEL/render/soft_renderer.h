@@ -35,6 +35,8 @@ class SoftRenderer final : public YelCore {
   // The raster wave (kind 1) over the frame drawn so far; false for any other effect.
   bool DrawScreenFx(const FxEffect& effect) override;
   bool CaptureFrame(YelTexture* texture) override;
+  // Any thread that keeps the frame from being composed meanwhile (the render lock).
+  bool ReadFrame(uint32_t* pixels, int32_t width, int32_t height, int32_t stride) override;
 
   bool Resize(int32_t width, int32_t height) override;
   os::Rect SetAspect(int32_t aspect_mode, bool full_screen, const os::Rect& monitor) override;

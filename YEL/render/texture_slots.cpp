@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "YEL/render/frame_record.h"
 #include "YEL/render/texture.h"
 
 namespace yel {
@@ -38,6 +39,8 @@ TextureSlot* TextureSlotTable::Acquire(const char* name) {
     std::memset(slot->name, 0, sizeof slot->name);
     if (name) std::strncpy(slot->name, name, sizeof slot->name - 1);
     ++in_use_;
+    // A slot taken again may hold a new image at the address of the old one.
+    MarkFrameChanged();
     return slot.get();
   }
   return nullptr;
@@ -66,6 +69,7 @@ bool TextureSlotTable::Release(TextureSlot* slot) {
   std::lock_guard guard(lock_);
   slot->in_use = 0;
   --in_use_;
+  MarkFrameChanged();
   return true;
 }
 

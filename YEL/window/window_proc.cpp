@@ -4,6 +4,7 @@
 
 #include "YEL/core/system.h"
 #include "YEL/input/input.h"
+#include "YEL/render/frame_record.h"
 #include "YEL/window/private_messages.h"
 #include "YEL/window/window_modes.h"
 #include "os/clock.h"
@@ -135,7 +136,12 @@ intptr_t HandleSystemMessage(YelSystem& system, const os::Message& m) {
     case os::kWmCreate: Process().change_mode_time = os::TimeMs(); break;
     case os::kWmDestroy: system.ui_queue->PostQuit(0); break;
     case os::kWmMove: OnMove(system, m.lparam); break;
-    case os::kWmSize: OnSize(system, m.wparam, m.lparam); break;
+    case os::kWmSize:
+      MarkFrameChanged();
+      OnSize(system, m.wparam, m.lparam);
+      break;
+    // Frames are presented only when they change: the window shows the last one again.
+    case os::kWmPaint: MarkFrameChanged(); break;
     case os::kWmActivate: OnActivate(system, m.wparam); break;
     case os::kWmActivateApp:
       if (m.wparam == 0) system.active = 0;
