@@ -66,6 +66,8 @@ class FrameRecorder final : public YelCore {
   os::Rect SetAspect(int32_t aspect_mode, bool full_screen, const os::Rect& monitor) override;
   int Restore() override;
   YelTextureCaps TextureCaps() const override;
+  // The draw callbacks follow the rules of the back-end the record is made for.
+  bool DrawsInHardware() const override { return core_ && core_->DrawsInHardware(); }
 
  private:
   YelCore* core_ = nullptr;
