@@ -17,7 +17,6 @@ namespace {
 
 constexpr int32_t kBankSize = 128;
 constexpr int32_t kSystemSlots = 16;
-constexpr uint32_t kDisplayReleaseSprite = 0x30005;
 
 // The table and, after it, the anchor whose "next" is the list head.
 GraphicSlot g_slots[kGraphicSlotCount];

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "YEL/yel.h"
-#include "program/layers/action_records.h"
+#include "program/actions/action_records.h"
 #include "program/layers/screen_effect_records.h"
 
 namespace adv {
@@ -126,6 +126,8 @@ struct DisplayOp {
 
 // Show layer n: {kDisplayShowLayer, n}.
 inline constexpr uint32_t kDisplayShowLayer = 0x30003;
+// Release the operation's sprite at the commit.
+inline constexpr uint32_t kDisplayReleaseSprite = 0x30005;
 
 // The movie sprite `msp_wait` waits for: the layer it was on and the sprite itself, so that
 // the wait ends when the layer no longer holds that sprite. Layer -1: no wait runs.

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "YEL/yel.h"
-#include "program/layers/action_manager.h"
-#include "program/layers/frame_animation.h"
+#include "program/actions/action_manager.h"
+#include "program/animations/frame_animation.h"
 
 namespace adv {
 

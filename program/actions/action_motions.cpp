@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "program/actions/action_kinds.h"
+#include "program/animations/easing.h"
 #include "program/game/adv_context.h"
-#include "program/layers/action_kinds.h"
-#include "program/layers/easing.h"
 #include "program/script/engine_log.h"
 #include "program/startup/yel_import.h"
 #include "program/text/text_window.h"

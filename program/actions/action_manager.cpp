@@ -1,9 +1,9 @@
-#include "program/layers/action_manager.h"
+#include "program/actions/action_manager.h"
 
 #include <cstring>
 
+#include "program/actions/action_kinds.h"
 #include "program/game/adv_context.h"
-#include "program/layers/action_kinds.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_run.h"
 #include "program/script/skip_state.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "program/layers/action_records.h"
+#include "program/actions/action_records.h"
 
 namespace adv {
 

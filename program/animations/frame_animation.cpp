@@ -1,12 +1,12 @@
-#include "program/layers/frame_animation.h"
+#include "program/animations/frame_animation.h"
 
 #include <algorithm>
 #include <string>
 
+#include "program/animations/animation_steps.h"
 #include "program/game/adv_context.h"
 #include "program/game/game_file_access.h"
 #include "program/game/game_task.h"
-#include "program/layers/animation_steps.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_table.h"
 #include "program/script/engine_log.h"

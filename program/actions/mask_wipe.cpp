@@ -1,4 +1,4 @@
-#include "program/layers/mask_wipe.h"
+#include "program/actions/mask_wipe.h"
 
 #include <algorithm>
 #include <array>

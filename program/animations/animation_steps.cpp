@@ -1,10 +1,10 @@
-#include "program/layers/animation_steps.h"
+#include "program/animations/animation_steps.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "program/layers/easing.h"
-#include "program/layers/frame_animation.h"
+#include "program/animations/easing.h"
+#include "program/animations/frame_animation.h"
 #include "program/layers/graphic_slots.h"
 
 namespace adv {

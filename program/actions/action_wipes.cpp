@@ -9,9 +9,9 @@
 // locked is unlocked, while the section keeps its timing.
 #include <algorithm>
 
+#include "program/actions/action_kinds.h"
+#include "program/actions/mask_wipe.h"
 #include "program/game/adv_context.h"
-#include "program/layers/action_kinds.h"
-#include "program/layers/mask_wipe.h"
 #include "program/script/engine_log.h"
 #include "program/startup/yel_import.h"
 #include "program/text/text_window.h"

@@ -1,6 +1,6 @@
 // The kind table and what every kind shares: its target slot, its state memory, and the record
 // of what each set has settled.
-#include "program/layers/action_kinds.h"
+#include "program/actions/action_kinds.h"
 
 #include "program/game/adv_context.h"
 #include "program/script/engine_log.h"

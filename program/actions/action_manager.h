@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "program/layers/action_records.h"
+#include "program/actions/action_records.h"
 
 namespace adv {
 

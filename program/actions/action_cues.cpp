@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "program/actions/action_kinds.h"
 #include "program/game/adv_context.h"
-#include "program/layers/action_kinds.h"
 #include "program/script/engine_log.h"
 #include "program/script/skip_state.h"
 #include "program/startup/yel_import.h"

@@ -8,8 +8,8 @@
 #include <array>
 #include <cmath>
 
-#include "program/layers/action_kinds.h"
-#include "program/layers/easing.h"
+#include "program/actions/action_kinds.h"
+#include "program/animations/easing.h"
 #include "program/layers/layer_table.h"
 #include "program/script/engine_log.h"
 #include "program/startup/startup_names.h"

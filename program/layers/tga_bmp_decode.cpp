@@ -1,4 +1,4 @@
-#include "program/layers/image_decode.h"
+#include "program/layers/tga_bmp_decode.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "program/layers/action_snapshot.h"
+#include "program/actions/action_snapshot.h"
 
-#include "program/game/adv_context.h"
-#include "program/layers/action_manager.h"
+#include "program/actions/action_manager.h"
 #include "program/data/snapshot_io.h"
+#include "program/game/adv_context.h"
 
 namespace adv {
 namespace {

@@ -2,7 +2,7 @@
 // of easing.h promise: float arithmetic left to right as written, a constant times a power takes
 // the power first, library functions evaluated in double from a float argument and rounded back
 // to float, except in the expo and elastic curves, whose pow results stay in double.
-#include "program/layers/easing.h"
+#include "program/animations/easing.h"
 
 #include <algorithm>
 #include <cmath>
