@@ -1,4 +1,4 @@
-#include "program/savedata/save_folder_file.h"
+#include "program/data/save_folder_file.h"
 
 #include "os/encoding.h"
 #include "os/file_system.h"
