@@ -14,7 +14,6 @@
 #include "program/game/adv_context.h"
 #include "program/script/engine_log.h"
 #include "program/startup/yel_import.h"
-#include "program/text/text_window.h"
 
 namespace adv {
 namespace {

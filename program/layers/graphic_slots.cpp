@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "program/animations/frame_animation.h"
 #include "program/game/adv_context.h"
 #include "program/layers/layer_services.h"
 #include "program/script/engine_log.h"

@@ -1,5 +1,5 @@
 // The records of layers and motion that the script engine keeps in its context and touches
-// from the game task: the layer table, the screen-effect state and the action sets.
+// from the game task: the layer table and the screen-effect state.
 #pragma once
 
 #include <array>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "YEL/yel.h"
-#include "program/actions/action_records.h"
 #include "program/layers/screen_effect_records.h"
 
 namespace adv {

@@ -5,8 +5,6 @@
 #include <cstdint>
 
 #include "YEL/yel.h"
-#include "program/actions/action_manager.h"
-#include "program/animations/frame_animation.h"
 
 namespace adv {
 
