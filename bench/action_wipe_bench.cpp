@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "program/layers/mask_wipe.h"
+#include "program/actions/mask_wipe.h"
 
 namespace {
 

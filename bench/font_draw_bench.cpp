@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "YEL/graphics/font_state.h"
+#include "YEL/fonts/font_state.h"
 #include "os/encoding.h"
 
 namespace {

@@ -13,11 +13,11 @@
 
 #include "YEL/core/random_table.h"
 #include "YEL/core/task_tree.h"
-#include "YEL/graphics/screen_effect_state.h"
-#include "YEL/graphics/thumbnail_cache.h"
 #include "YEL/input/input_state.h"
 #include "YEL/render/frame_record.h"
 #include "YEL/render/last_frame.h"
+#include "YEL/render/thumbnail_cache.h"
+#include "YEL/transitions/screen_transition_state.h"
 #include "YEL/yel.h"
 #include "os/message_queue.h"
 #include "os/sync.h"
@@ -118,7 +118,7 @@ struct YelSystem {
   uint32_t clear_colour = 0xFF000000;
   // Objects drawn by YelTargetRenderListDraw, in order; guarded by RenderListLock().
   std::vector<void*> target_list;
-  // The full-screen transition (YEL/graphics/screen_effects.cpp).
+  // The full-screen transition (YEL/transitions/screen_transitions.cpp).
   ScreenEffectState screen_effect;
   // What the last composed frame drew (YEL/render/render_present.cpp); main thread.
   FrameRecords frame_records;

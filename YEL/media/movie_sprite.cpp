@@ -8,10 +8,10 @@
 #include <string>
 
 #include "YEL/core/system.h"
-#include "YEL/graphics/sprite.h"
 #include "YEL/media/movie.h"
 #include "YEL/media/sound_system.h"
 #include "YEL/render/render.h"
+#include "YEL/sprites/sprite.h"
 
 namespace yel {
 namespace {

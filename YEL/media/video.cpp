@@ -17,7 +17,6 @@
 #include <string>
 
 #include "YEL/core/system.h"
-#include "YEL/graphics/screen_effects.h"
 #include "YEL/input/input.h"
 #include "YEL/input/input_state.h"
 #include "YEL/media/movie.h"
@@ -25,6 +24,7 @@
 #include "YEL/render/backend.h"
 #include "YEL/render/render.h"
 #include "YEL/render/renderer.h"
+#include "YEL/transitions/screen_transitions.h"
 #include "YEL/window/private_messages.h"
 #include "os/clock.h"
 #include "os/debug_output.h"

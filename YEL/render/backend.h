@@ -30,6 +30,8 @@ struct FxEffect {
   int32_t type = 0;
   float params[3] = {0, 0, 0};
 };
+// FxEffect::type of the raster wave.
+inline constexpr int32_t kFxRasterWave = 1;
 
 // Everything a sprite draw hands the back-end. The hardware back-end reads all of it; the
 // software one draws without z, the two axis rotations, the centre offset, the UV mode, skew and

@@ -1,7 +1,7 @@
 // Textures of the GL back-end: the CPU slots every back-end shares, each uploaded into a GL
 // texture by the drawing thread when its pixels changed; released slots lose their GL texture at
 // the next frame.
-#include "YEL/graphics/image_codecs.h"
+#include "YEL/images/image_codecs.h"
 #include "YEL/render/frame_record.h"
 #include "YEL/render/gl_api.h"
 #include "YEL/render/gl_renderer.h"

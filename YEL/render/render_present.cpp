@@ -1,10 +1,10 @@
 // Present: the active render list drawn front to back once per frame, then the running screen
 // transition over it; and the drawing of chosen objects into the current target.
 #include "YEL/core/system.h"
-#include "YEL/graphics/screen_effects.h"
 #include "YEL/render/frame_record.h"
 #include "YEL/render/render.h"
 #include "YEL/render/renderer.h"
+#include "YEL/transitions/screen_transitions.h"
 
 namespace yel {
 

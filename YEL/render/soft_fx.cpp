@@ -1,14 +1,9 @@
 // FX effects of the software back-end: the raster wave on one sprite or on the whole frame. Only
 // the raster wave (kind 1) is drawn; other effects draw nothing.
-#include "YEL/graphics/pixel_routines.h"
+#include "YEL/pixels/pixel_routines.h"
 #include "YEL/render/soft_renderer.h"
 
 namespace yel {
-namespace {
-
-constexpr int32_t kRasterKind = 1;
-
-}  // namespace
 
 void SoftRenderer::DrawSpriteThroughFx(const SoftImage& image, const SoftBlitParams& blit,
                                        const FxEffect& effect) {
@@ -17,7 +12,7 @@ void SoftRenderer::DrawSpriteThroughFx(const SoftImage& image, const SoftBlitPar
   std::vector<uint32_t>& waved = fx_images_[1];
   alone.assign(frame_.size(), 0);
   SoftBlit(SoftTarget{alone.data(), width, height}, image, blit, BlendMode::kCopy);
-  if (effect.type != kRasterKind) return;
+  if (effect.type != kFxRasterWave) return;
   // Cleared every time: the wave leaves the pixels it has no source for as they were.
   waved.assign(frame_.size(), 0);
   RasterWave(waved.data(), width, height, alone.data(), width, height, effect.params[0],
@@ -34,7 +29,7 @@ void SoftRenderer::DrawSpriteThroughFx(const SoftImage& image, const SoftBlitPar
 // the wave has no source for stay transparent and the frame keeps its own there, not an earlier
 // frame's wave.
 bool SoftRenderer::DrawScreenFx(const FxEffect& effect) {
-  if (effect.type != kRasterKind) return false;
+  if (effect.type != kFxRasterWave) return false;
   const int32_t width = FrameWidth(), height = FrameHeight();
   std::vector<uint32_t>& waved = fx_images_[1];
   waved.assign(frame_.size(), 0);

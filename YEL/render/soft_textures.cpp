@@ -1,5 +1,5 @@
 // Textures of the software back-end: images decoded into slots, empty textures, release.
-#include "YEL/graphics/image_codecs.h"
+#include "YEL/images/image_codecs.h"
 #include "YEL/render/soft_renderer.h"
 #include "os/debug_output.h"
 

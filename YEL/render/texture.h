@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "YEL/graphics/image_codecs.h"
+#include "YEL/images/image_codecs.h"
 
 namespace yel {
 

@@ -2,9 +2,9 @@
 // window shows it with itself) and starts its waiting animation; shows, hides and toggles apply.
 #include "program/buttons/button_display.h"
 
+#include "program/animations/frame_animation.h"
 #include "program/buttons/button_manager.h"
 #include "program/game/adv_context.h"
-#include "program/layers/frame_animation.h"
 #include "program/layers/layer_records.h"
 #include "program/startup/yel_import.h"
 

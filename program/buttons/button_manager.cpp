@@ -10,7 +10,6 @@
 #include "program/script/skip_state.h"
 #include "program/sound/sound_services.h"
 #include "program/startup/yel_import.h"
-#include "program/text/text_services.h"
 
 namespace adv {
 namespace {

@@ -7,7 +7,6 @@
 #include "program/script/script_state.h"
 #include "program/script/skip_state.h"
 #include "program/startup/yel_import.h"
-#include "program/text/text_services.h"
 
 namespace adv {
 namespace {

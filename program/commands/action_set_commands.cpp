@@ -4,10 +4,10 @@
 #include <iterator>
 
 #include "os/message_box.h"
+#include "program/actions/action_kinds.h"
+#include "program/actions/action_manager.h"
 #include "program/commands/action_commands.h"
 #include "program/game/adv_context.h"
-#include "program/layers/action_kinds.h"
-#include "program/layers/action_manager.h"
 #include "program/layers/graphic_slots.h"
 #include "program/script/command_args.h"
 #include "program/script/script_run.h"

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "YEL/yel.h"
+#include "program/animations/frame_animation.h"
 #include "program/buttons/button_children.h"
 #include "program/buttons/button_manager.h"
 #include "program/commands/button_commands.h"
 #include "program/game/adv_context.h"
-#include "program/layers/frame_animation.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_records.h"
 #include "program/script/command_args.h"

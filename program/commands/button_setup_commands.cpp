@@ -3,6 +3,7 @@
 // button's image stays hidden until the next `run` shows it. The group's table is here.
 #include <cstring>
 
+#include "program/animations/frame_animation.h"
 #include "program/buttons/button_display.h"
 #include "program/buttons/button_manager.h"
 #include "program/commands/button_commands.h"

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "program/animations/frame_animation.h"
 #include "program/commands/sprite_commands.h"
 #include "program/game/adv_context.h"
 #include "program/layers/graphic_slots.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "os/paths.h"
+#include "program/actions/action_manager.h"
 #include "program/game/adv_context.h"
 #include "program/game/game_task.h"
-#include "program/layers/action_manager.h"
 #include "program/layers/sprite_loader.h"
 #include "program/savedata/save_files.h"
 #include "program/savedata/snapshot_services.h"

@@ -1,5 +1,6 @@
 // Points the script marks for later: the history point, the thread return point, the last
 // process run at shutdown; and the scene reset, which ends what the current scene waits on.
+#include "program/actions/action_manager.h"
 #include "program/buttons/choices.h"
 #include "program/commands/system_commands.h"
 #include "program/game/adv_context.h"

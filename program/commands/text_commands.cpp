@@ -5,11 +5,11 @@
 #include <cstring>
 #include <iterator>
 
+#include "program/animations/frame_animation.h"
 #include "program/buttons/choices.h"
 #include "program/commands/text_data_commands.h"
 #include "program/commands/text_line_commands.h"
 #include "program/game/adv_context.h"
-#include "program/layers/frame_animation.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"
 #include "program/layers/sprite_loader.h"

@@ -15,6 +15,7 @@
 #include "program/script/command_args.h"
 #include "program/script/instructions.h"
 #include "program/script/script_names.h"
+#include "program/script/skip_state.h"
 #include "program/script/text_arguments.h"
 #include "program/sound/sound_state.h"
 #include "program/sound/voice_channels.h"

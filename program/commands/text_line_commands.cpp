@@ -10,6 +10,7 @@
 #include "program/script/command_args.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_run.h"
+#include "program/script/skip_state.h"
 #include "program/startup/yel_import.h"
 #include "program/text/text_layout.h"
 #include "program/text/text_line.h"

@@ -4,8 +4,8 @@
 
 #include <iterator>
 
+#include "program/actions/action_manager.h"
 #include "program/game/adv_context.h"
-#include "program/layers/action_manager.h"
 #include "program/script/command_args.h"
 #include "program/script/command_table.h"
 #include "program/script/instructions.h"

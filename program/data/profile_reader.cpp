@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "program/data/save_folder_file.h"
 #include "program/data/string_helpers.h"
-#include "program/savedata/save_folder_file.h"
 
 namespace adv {
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "YEL/yel.h"
+#include "program/actions/action_records.h"
 #include "program/data/script_files.h"
 #include "program/layers/layer_records.h"
 #include "program/savedata/access_file.h"

@@ -11,6 +11,7 @@
 #include "program/layers/layer_services.h"
 #include "program/savedata/snapshot_services.h"
 #include "program/script/script_run.h"
+#include "program/script/skip_state.h"
 #include "program/sound/sound_services.h"
 #include "program/sound/voice_channels.h"
 #include "program/startup/startup_names.h"

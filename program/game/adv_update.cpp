@@ -1,4 +1,6 @@
 // One frame of the game: event handler, script, sound upkeep, actions, animations, layers.
+#include "program/actions/action_manager.h"
+#include "program/animations/frame_animation.h"
 #include "program/buttons/button_manager.h"
 #include "program/buttons/system_buttons.h"
 #include "program/dialogs/player_name_field.h"

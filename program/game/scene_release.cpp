@@ -1,11 +1,11 @@
 #include "program/game/scene_release.h"
 
+#include "program/actions/action_manager.h"
+#include "program/animations/frame_animation.h"
 #include "program/buttons/button_manager.h"
 #include "program/buttons/choices.h"
 #include "program/dialogs/player_name_field.h"
 #include "program/game/adv_context.h"
-#include "program/layers/action_manager.h"
-#include "program/layers/frame_animation.h"
 #include "program/layers/layer_services.h"
 #include "program/sound/sound_services.h"
 #include "program/sound/voice_channels.h"

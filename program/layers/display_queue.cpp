@@ -3,6 +3,7 @@
 // transitions start.
 #include <cstring>
 
+#include "program/animations/frame_animation.h"
 #include "program/buttons/button_display.h"
 #include "program/game/adv_context.h"
 #include "program/layers/graphic_slots.h"
@@ -12,7 +13,6 @@
 #include "program/script/engine_log.h"
 #include "program/script/value_stores.h"
 #include "program/startup/yel_import.h"
-#include "program/text/text_window.h"
 
 namespace adv {
 namespace {

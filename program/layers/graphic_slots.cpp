@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "program/animations/frame_animation.h"
 #include "program/game/adv_context.h"
 #include "program/layers/layer_services.h"
 #include "program/script/engine_log.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int32_t kBankSize = 128;
 constexpr int32_t kSystemSlots = 16;
-constexpr uint32_t kDisplayReleaseSprite = 0x30005;
 
 // The table and, after it, the anchor whose "next" is the list head.
 GraphicSlot g_slots[kGraphicSlotCount];

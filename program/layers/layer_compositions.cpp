@@ -7,9 +7,9 @@
 
 #include "program/game/adv_context.h"
 #include "program/layers/graphic_slots.h"
-#include "program/layers/image_decode.h"
 #include "program/layers/layer_table.h"
 #include "program/layers/sprite_loader.h"
+#include "program/layers/tga_bmp_decode.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_names.h"
 #include "program/startup/startup_names.h"

@@ -1,5 +1,5 @@
 // The records of layers and motion that the script engine keeps in its context and touches
-// from the game task: the layer table, the screen-effect state and the action sets.
+// from the game task: the layer table and the screen-effect state.
 #pragma once
 
 #include <array>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "YEL/yel.h"
-#include "program/layers/action_records.h"
 #include "program/layers/screen_effect_records.h"
 
 namespace adv {
@@ -126,6 +125,8 @@ struct DisplayOp {
 
 // Show layer n: {kDisplayShowLayer, n}.
 inline constexpr uint32_t kDisplayShowLayer = 0x30003;
+// Release the operation's sprite at the commit.
+inline constexpr uint32_t kDisplayReleaseSprite = 0x30005;
 
 // The movie sprite `msp_wait` waits for: the layer it was on and the sprite itself, so that
 // the wait ends when the layer no longer holds that sprite. Layer -1: no wait runs.

@@ -2,7 +2,7 @@
 // an image.
 #include "program/layers/layer_services.h"
 
-#include "program/layers/frame_animation.h"
+#include "program/animations/frame_animation.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,8 +5,6 @@
 #include <cstdint>
 
 #include "YEL/yel.h"
-#include "program/layers/action_manager.h"
-#include "program/layers/frame_animation.h"
 
 namespace adv {
 

@@ -3,18 +3,18 @@
 #include <cstring>
 #include <string>
 
+#include "program/animations/frame_animation.h"
 #include "program/buttons/button_snapshot.h"
 #include "program/data/byte_io.h"
+#include "program/data/snapshot_io.h"
 #include "program/data/sprite_info_record.h"
 #include "program/game/adv_context.h"
-#include "program/layers/frame_animation.h"
 #include "program/layers/layer_compositions.h"
 #include "program/layers/layer_records.h"
 #include "program/layers/layer_services.h"
 #include "program/layers/layer_table.h"
 #include "program/layers/layer_text_items.h"
 #include "program/layers/sprite_loader.h"
-#include "program/data/snapshot_io.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_names.h"
 #include "program/startup/yel_import.h"

@@ -21,7 +21,6 @@ namespace adv {
 namespace {
 
 constexpr int32_t kInheritingLayers = 64;
-constexpr uint32_t kDisplayReleaseSprite = 0x30005;
 
 // The part of a release that both kinds share, after the slot has gone.
 void ReleaseRest(AdvContext& context, LayerRecord& record) {

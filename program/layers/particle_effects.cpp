@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "program/animations/easing.h"
 #include "program/game/adv_context.h"
-#include "program/layers/easing.h"
 #include "program/layers/screen_effects.h"
 #include "program/layers/sprite_loader.h"
 #include "program/script/engine_log.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "program/savedata/save_folder_file.h"
+#include "program/data/save_folder_file.h"
 
 namespace adv {
 

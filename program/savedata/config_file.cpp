@@ -3,7 +3,7 @@
 #include "os/encoding.h"
 #include "os/message_box.h"
 #include "program/data/byte_io.h"
-#include "program/savedata/save_folder_file.h"
+#include "program/data/save_folder_file.h"
 
 namespace adv {
 namespace {

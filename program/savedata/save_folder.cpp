@@ -8,7 +8,7 @@
 #include "os/message_box.h"
 #include "os/paths.h"
 #include "os/user_folders.h"
-#include "program/savedata/save_folder_file.h"
+#include "program/data/save_folder_file.h"
 
 namespace adv {
 namespace {

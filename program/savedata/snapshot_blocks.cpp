@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "program/layers/action_snapshot.h"
+#include "program/actions/action_snapshot.h"
 #include "program/layers/layer_snapshot.h"
 #include "program/layers/raster_effects.h"
 #include "program/layers/screen_effects.h"

@@ -1,7 +1,7 @@
 // Applying a decoded snapshot image to the game, block by block in image order. The image was
 // checked whole before the scene was reset, so nothing here can meet a bad count or length.
+#include "program/actions/action_snapshot.h"
 #include "program/game/adv_context.h"
-#include "program/layers/action_snapshot.h"
 #include "program/layers/layer_snapshot.h"
 #include "program/layers/raster_effects.h"
 #include "program/layers/screen_effects.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "program/data/game_files.h"
-#include "program/savedata/save_folder_file.h"
+#include "program/data/save_folder_file.h"
 
 namespace adv {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "os/text_format.h"
+#include "program/game/adv_context.h"
 #include "program/startup/yel_import.h"
 
 namespace adv {
@@ -53,6 +54,21 @@ bool AdvLogWanted() {
 
 void SetLogObserver(LogObserver observer) {
   g_observer = observer;
+}
+
+void AdvPrintCurrentText(AdvContext& context) {
+  const TextLine& line = context.text_window.line;
+  AdvDebugPrint(kLogError, "name=%s / voice=%s / %s", line.name.data(), line.voice.data(),
+                line.text.data());
+}
+
+void AdvDumpReturnStack(AdvContext& context) {
+  const int32_t count = yel::YelListGetDataCount(context.display_queue, kListReturnPoint);
+  for (int32_t i = 0; i < count; ++i) {
+    const auto* entry = reinterpret_cast<const DataEntry*>(
+        yel::YelListGetData(context.display_queue, kListReturnPoint, i));
+    if (entry) AdvDebugPrint(kLogTrace, "ret stack %08x %d/%d", entry->offset, i, count);
+  }
 }
 
 }  // namespace adv

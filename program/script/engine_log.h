@@ -8,6 +8,8 @@
 
 namespace adv {
 
+struct AdvContext;
+
 inline constexpr int32_t kLogError = 0;
 inline constexpr int32_t kLogTrace = 10;
 // The key an observer sees for lines of the error log.
@@ -22,5 +24,10 @@ bool AdvLogWanted();
 // Receives every line as formatted, from whichever thread logs it. Null removes the observer.
 using LogObserver = void (*)(int32_t key, const char* line);
 void SetLogObserver(LogObserver observer);
+
+// The current line's name, voice and text at level 0, after an error that concerns it.
+void AdvPrintCurrentText(AdvContext& context);
+// Prints every return record of list id 2 at level 10 ("ret stack %08x %d/%d").
+void AdvDumpReturnStack(AdvContext& context);
 
 }  // namespace adv

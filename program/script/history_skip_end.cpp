@@ -6,7 +6,6 @@
 #include "program/script/script_run.h"
 #include "program/startup/startup_names.h"
 #include "program/startup/yel_import.h"
-#include "program/text/text_services.h"
 
 namespace adv {
 namespace {

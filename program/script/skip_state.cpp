@@ -4,9 +4,21 @@
 #include "program/game/input_keys.h"
 #include "program/script/script_run.h"
 #include "program/startup/yel_import.h"
-#include "program/text/text_services.h"
 
 namespace adv {
+
+AdvanceLatch& Advance() {
+  static AdvanceLatch latch;
+  return latch;
+}
+
+// The click-through switch outlives the latch's resets.
+void AdvanceLatchReset() {
+  AdvanceLatch& latch = Advance();
+  latch.on = 0;
+  latch.bits = 0;
+  latch.applies = 1;
+}
 
 void AdvanceLatchAdd(uint32_t bits) {
   if (GetScriptThreadId() != kRunMain) return;

@@ -20,6 +20,15 @@ int32_t AdvSkipState(AdvContext& context);
 inline bool ForcedSkip(AdvContext& context) {
   return (AdvSkipState(context) & SKIP_MASK_FORCED) != 0;
 }
+// The advance latch, shared by the waits and the game task.
+struct AdvanceLatch {
+  int32_t on = 0;
+  uint32_t bits = 0;
+  int32_t applies = 0;
+  int32_t click_through = 0;  // the click that completes a reveal also ends the wait
+};
+AdvanceLatch& Advance();
+void AdvanceLatchReset();
 // Adds advance bits to the advance latch while it is on (main script only).
 void AdvanceLatchAdd(uint32_t bits);
 void SkipLatchSet(AdvContext& context, int32_t value);

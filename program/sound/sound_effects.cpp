@@ -12,7 +12,6 @@
 #include "program/sound/sound_calls.h"
 #include "program/sound/sound_services.h"
 #include "program/startup/yel_import.h"
-#include "program/text/text_window.h"
 
 namespace adv {
 namespace {

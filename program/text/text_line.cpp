@@ -6,8 +6,8 @@
 #include <array>
 #include <cstring>
 
+#include "program/actions/action_manager.h"
 #include "program/game/adv_context.h"
-#include "program/layers/action_manager.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_names.h"
 #include "program/script/script_run.h"

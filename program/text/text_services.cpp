@@ -6,36 +6,16 @@
 
 #include "program/game/adv_context.h"
 #include "program/script/engine_log.h"
+#include "program/script/skip_state.h"
 #include "program/startup/yel_import.h"
 #include "program/text/text_window.h"
 
 namespace adv {
 
-AdvanceLatch& Advance() {
-  static AdvanceLatch latch;
-  return latch;
-}
-
-// The click-through switch outlives the latch's resets.
-void AdvanceLatchReset() {
-  AdvanceLatch& latch = Advance();
-  latch.on = 0;
-  latch.bits = 0;
-  latch.applies = 1;
-}
 // The carry is the pair of reveal-done bytes: a line that finished without a click leaves them
 // set for the next wait_click, and nothing else may inherit them.
 void TextClickCarryReset() {
   TextRevealDone() = {};
-}
-
-void AdvDumpReturnStack(AdvContext& context) {
-  const int32_t count = yel::YelListGetDataCount(context.display_queue, kListReturnPoint);
-  for (int32_t i = 0; i < count; ++i) {
-    const auto* entry = reinterpret_cast<const DataEntry*>(
-        yel::YelListGetData(context.display_queue, kListReturnPoint, i));
-    if (entry) AdvDebugPrint(kLogTrace, "ret stack %08x %d/%d", entry->offset, i, count);
-  }
 }
 
 // Call points of the message window (the voices are text_voice.cpp, the buttons program/buttons,

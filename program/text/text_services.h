@@ -9,22 +9,12 @@ namespace adv {
 
 struct AdvContext;
 
-// The advance latch and the click carry bytes, shared by the waits and the game task.
-struct AdvanceLatch {
-  int32_t on = 0;
-  uint32_t bits = 0;
-  int32_t applies = 0;
-  int32_t click_through = 0;  // the click that completes a reveal also ends the wait
-};
-AdvanceLatch& Advance();
-void AdvanceLatchReset();
+// The click carry bytes, shared by the waits and the game task.
 void TextClickCarryReset();
 
 // The text reveal and the click wait; pops the script point when the line is done.
 void AdvTextWaitUpdate(AdvContext& context);
 void AdvTextWindowRelease(AdvContext& context);
-// Prints every return record of list id 2 at level 10 ("ret stack %08x %d/%d").
-void AdvDumpReturnStack(AdvContext& context);
 // Ends a text wait of the message window (the scene reset).
 void AdvTextClearWait(AdvContext& context);
 // When a text wait ends (and at a scene reset): once a tip has been laid out, calls the tips end

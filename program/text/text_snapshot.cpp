@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "program/animations/frame_animation.h"
 #include "program/buttons/button_manager.h"
 #include "program/data/byte_io.h"
 #include "program/data/snapshot_io.h"
 #include "program/data/sprite_info_record.h"
 #include "program/game/adv_context.h"
-#include "program/layers/frame_animation.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"
 #include "program/layers/sprite_loader.h"

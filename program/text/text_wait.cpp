@@ -2,6 +2,7 @@
 // then waits for the reader (a click or key, auto mode, skip mode or a time-out) and pops the
 // script point that the text command pushed.
 #include "YEL/yel.h"
+#include "program/actions/action_manager.h"
 #include "program/buttons/button_manager.h"
 #include "program/game/adv_context.h"
 #include "program/game/game_task.h"

@@ -273,12 +273,6 @@ void AdvTextSetTime(AdvContext& context, TextWindow& window, int32_t time_word, 
   window.wait_start = now;
 }
 
-void AdvPrintCurrentText(AdvContext& context) {
-  const TextLine& line = context.text_window.line;
-  AdvDebugPrint(kLogError, "name=%s / voice=%s / %s", line.name.data(), line.voice.data(),
-                line.text.data());
-}
-
 void AdvTextWindowRelease(AdvContext& context) {
   TextWindow& window = context.text_window;
   AdvTextTimeCheckEnd(window);

@@ -28,7 +28,6 @@ bool AdvTextGetName(AdvContext& context, TextWindow& window, uint32_t name_opera
 void AdvTextSpeakerColor(AdvContext& context, TextWindow& window, const char* name);
 // Milliseconds of `length` laid-out pixels at `unit` pixels a character; 0 for a unit below 1.
 uint32_t TextTimeFor(int32_t length, int32_t unit, int32_t ms_per_character);
-void AdvPrintCurrentText(AdvContext& context);
 
 // Display.
 void AdvTextWindowShow(AdvContext& context, TextWindow& window, int32_t visible);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "YEL/graphics/image_lz.h"
+#include "YEL/images/image_lz.h"
 #include "tests/graphics/image_test_support.h"
 #include "tools/image_builder/lz_writer.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "YEL/graphics/row_filters.h"
+#include "YEL/images/row_filters.h"
 #include "YEL/render/texture.h"
 #include "tests/graphics/image_test_support.h"
 #include "tools/image_builder/lz_writer.h"

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "YEL/graphics/image_codecs.h"
+#include "YEL/images/image_codecs.h"
 #include "tools/image_builder/image_writers.h"
 
 namespace graphics_test {

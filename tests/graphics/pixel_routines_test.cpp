@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "YEL/graphics/pixel_routines.h"
+#include "YEL/pixels/pixel_routines.h"
 
 namespace {
 

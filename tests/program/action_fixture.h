@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "program/actions/action_manager.h"
 #include "program/game/adv_context.h"
-#include "program/layers/action_manager.h"
 #include "program/layers/graphic_slots.h"
 #include "program/startup/startup_names.h"
 #include "program/startup/yel_import.h"

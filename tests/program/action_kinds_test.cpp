@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "program/actions/action_manager.h"
 #include "program/game/adv_context.h"
-#include "program/layers/action_manager.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_table.h"
 #include "program/sound/sound_state.h"

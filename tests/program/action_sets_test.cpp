@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "program/actions/action_kinds.h"
+#include "program/actions/action_manager.h"
+#include "program/actions/action_snapshot.h"
 #include "program/game/adv_context.h"
-#include "program/layers/action_kinds.h"
-#include "program/layers/action_manager.h"
-#include "program/layers/action_snapshot.h"
 #include "program/layers/graphic_slots.h"
 #include "program/savedata/snapshot_image.h"
 #include "program/startup/startup_names.h"

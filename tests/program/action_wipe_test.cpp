@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "program/actions/action_manager.h"
+#include "program/actions/mask_wipe.h"
 #include "program/game/adv_context.h"
-#include "program/layers/action_manager.h"
 #include "program/layers/graphic_slots.h"
-#include "program/layers/mask_wipe.h"
 #include "program/script/skip_state.h"
 #include "program/startup/yel_import.h"
 #include "tests/program/library_fixture.h"

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "program/animations/frame_animation.h"
 #include "program/buttons/button_children.h"
 #include "program/buttons/button_manager.h"
 #include "program/game/adv_context.h"
-#include "program/layers/frame_animation.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"
 #include "program/startup/yel_import.h"

@@ -1,5 +1,5 @@
 // Easing curves against values computed from their defining formulas, compared as floats with ==.
-#include "program/layers/easing.h"
+#include "program/animations/easing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Frame animations on a graphic slot, with files made by the ".ani" assembler and a frame clock
 // the test moves.
-#include "program/layers/frame_animation.h"
+#include "program/animations/frame_animation.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "program/actions/action_manager.h"
 #include "program/buttons/button_manager.h"
 #include "program/game/adv_context.h"
-#include "program/layers/action_manager.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"
 #include "program/layers/screen_effects.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "program/layers/image_decode.h"
 #include "program/layers/image_stretch.h"
+#include "program/layers/tga_bmp_decode.h"
 #include "program/script/engine_log.h"
 #include "program/startup/yel_import.h"
 

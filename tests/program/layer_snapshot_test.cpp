@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "program/actions/action_manager.h"
+#include "program/animations/frame_animation.h"
 #include "program/data/graphic_dat.h"
-#include "program/layers/action_manager.h"
-#include "program/layers/frame_animation.h"
 #include "program/layers/layer_compositions.h"
 #include "program/layers/layer_snapshot.h"
 #include "program/layers/screen_effects.h"

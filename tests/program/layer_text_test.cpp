@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "os/picture_codecs.h"
-#include "program/layers/frame_animation.h"
+#include "program/animations/frame_animation.h"
 #include "program/layers/layer_text_items.h"
 #include "program/layers/sprite_loader.h"
 #include "program/text/text_window.h"

@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "program/actions/action_manager.h"
 #include "program/buttons/button_manager.h"
 #include "program/buttons/choices.h"
 #include "program/game/adv_context.h"
 #include "program/game/game_task.h"
-#include "program/layers/action_manager.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"
 #include "program/layers/screen_effects.h"

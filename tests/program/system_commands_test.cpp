@@ -18,6 +18,7 @@
 #include "program/script/instructions.h"
 #include "program/script/script_names.h"
 #include "program/script/script_run.h"
+#include "program/script/skip_state.h"
 #include "program/startup/startup_names.h"
 #include "program/startup/yel_import.h"
 #include "program/text/text_services.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "program/layers/layer_services.h"
+#include "program/script/skip_state.h"
 #include "program/startup/yel_import.h"
 #include "program/text/text_layout.h"
 #include "program/text/text_services.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "YEL/graphics/font_state.h"
+#include "YEL/fonts/font_state.h"
 #include "tests/yel/font_test_support.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "YEL/graphics/font_state.h"
-#include "YEL/graphics/sprite.h"
+#include "YEL/fonts/font_state.h"
+#include "YEL/sprites/sprite.h"
 #include "os/encoding.h"
 #include "tests/yel/font_test_support.h"
 #include "tools/font_set_builder/font_set_writer.h"

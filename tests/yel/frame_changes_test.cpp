@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "YEL/graphics/screen_effects.h"
+#include "YEL/transitions/screen_transitions.h"
 #include "YEL/render/camera.h"
 #include "YEL/render/gl_renderer.h"
 #include "YEL/render/last_frame.h"

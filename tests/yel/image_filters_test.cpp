@@ -11,10 +11,10 @@
 #include <tuple>
 #include <vector>
 
-#include "YEL/graphics/pixel_routines.h"
-#include "YEL/graphics/sprite.h"
-#include "YEL/graphics/sprite_pixels.h"
+#include "YEL/pixels/pixel_routines.h"
 #include "YEL/render/render.h"
+#include "YEL/sprites/sprite.h"
+#include "YEL/sprites/sprite_pixels.h"
 #include "tests/yel/sprite_test_support.h"
 
 namespace {

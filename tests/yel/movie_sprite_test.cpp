@@ -6,11 +6,11 @@
 #include <chrono>
 #include <cmath>
 
-#include "YEL/graphics/sprite.h"
 #include "YEL/media/movie.h"
 #include "YEL/media/sound_system.h"
 #include "YEL/media/video.h"
 #include "YEL/render/render.h"
+#include "YEL/sprites/sprite.h"
 #include "tests/yel/file_test_support.h"
 #include "tests/yel/movie_test_support.h"
 #include "tests/yel/sprite_test_support.h"

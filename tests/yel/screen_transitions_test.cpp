@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "YEL/graphics/screen_effect_draws.h"
-#include "YEL/graphics/screen_effects.h"
 #include "YEL/render/gl_renderer.h"
 #include "YEL/render/render.h"
 #include "YEL/render/renderer.h"
 #include "YEL/render/soft_renderer.h"
+#include "YEL/transitions/screen_transition_draws.h"
+#include "YEL/transitions/screen_transitions.h"
 #include "tests/yel/file_test_support.h"
 #include "tests/yel/sprite_test_support.h"
 #include "tests/yel/system_fixture.h"

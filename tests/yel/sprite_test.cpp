@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "YEL/files/file_paths.h"
-#include "YEL/graphics/sprite.h"
+#include "YEL/sprites/sprite.h"
 #include "tests/yel/file_test_support.h"
 #include "tests/yel/sprite_test_support.h"
 

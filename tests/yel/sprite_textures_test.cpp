@@ -9,8 +9,8 @@
 #include <iterator>
 #include <vector>
 
-#include "YEL/graphics/sprite.h"
 #include "YEL/render/render.h"
+#include "YEL/sprites/sprite.h"
 #include "os/picture_codecs.h"
 #include "tests/yel/file_test_support.h"
 #include "tests/yel/sprite_test_support.h"

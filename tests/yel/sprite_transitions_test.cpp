@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "YEL/graphics/fx_effects.h"
-#include "YEL/graphics/pixel_routines.h"
-#include "YEL/graphics/sprite.h"
+#include "YEL/pixels/pixel_routines.h"
 #include "YEL/render/gl_renderer.h"
 #include "YEL/render/render.h"
 #include "YEL/render/renderer.h"
 #include "YEL/render/soft_renderer.h"
+#include "YEL/sprites/fx_effects.h"
+#include "YEL/sprites/sprite.h"
 #include "os/window.h"
 #include "tests/yel/system_fixture.h"
 
