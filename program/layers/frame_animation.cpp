@@ -9,6 +9,7 @@
 #include "program/layers/animation_steps.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_table.h"
+#include "program/script/arithmetic.h"
 #include "program/script/engine_log.h"
 #include "program/startup/yel_import.h"
 
@@ -81,7 +82,8 @@ void MoveTo(AnimSlot& animation, const std::array<int32_t, 9>& w, uint32_t now) 
   std::array<float, 3> float_change = Floats(target);
   if (const GraphicSlot* slot = animation.slot) {
     for (size_t i = 0; i < 3; ++i) {
-      change[i] -= slot->position[i] + slot->offset_position[i];
+      change[i] =
+          arithmetic::Sub(change[i], arithmetic::Add(slot->position[i], slot->offset_position[i]));
       float_change[i] -= slot->float_position[i] + slot->offset_float_position[i];
     }
   }
@@ -93,7 +95,7 @@ void Shift(AnimSlot& animation, const std::array<int32_t, 9>& w) {
   if (!animation.slot) return;
   SlotSettledGroup& group = animation.slot->animation_group;
   for (size_t i = 0; i < 3; ++i) {
-    group.position[i] += w[i];
+    group.position[i] = arithmetic::Add(group.position[i], w[i]);  // file values wrap
     group.float_position[i] += static_cast<float>(w[i]);
   }
 }

@@ -16,7 +16,7 @@ namespace {
 #if defined(__SANITIZE_THREAD__)
 constexpr uint64_t kInputDivisor = 20;
 #elif defined(__SANITIZE_ADDRESS__)
-constexpr uint64_t kInputDivisor = 6;
+constexpr uint64_t kInputDivisor = 2;
 #else
 constexpr uint64_t kInputDivisor = 1;
 #endif

@@ -12,6 +12,7 @@
 #include "program/script/engine_log.h"
 #include "program/script/script_run.h"
 #include "program/startup/yel_import.h"
+#include "program/text/history_page.h"
 #include "program/text/text_services.h"
 #include "tools/assembler/assembler.h"
 
@@ -87,6 +88,7 @@ ScriptMachine::~ScriptMachine() {
   adv::AdvContext& c = context();
   // What a script may have opened that the game's end would release.
   adv::PlayerNameWindowClose(c);
+  adv::AdvHistoryClose(c);
   adv::AdvTextWindowRelease(c);
   adv::AdvButtonUnloadAll(c);
   adv::AdvSelectRelease(c);

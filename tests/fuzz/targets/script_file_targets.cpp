@@ -49,7 +49,7 @@ void RunTableList(const uint8_t* data, size_t size) {
   std::string error;
   if (!adv::LoadTableList(lists, Bytes(data, data + size), &error)) return;
   for (uint32_t i = 0; i <= lists.TableCellCount(); ++i) {
-    if (int32_t* cell = lists.TableCell(i)) *cell += 1;
+    if (int32_t* cell = lists.TableCell(i)) *cell ^= 1;  // the cells are writable
   }
   lists.TableCell(UINT32_MAX);
 }
