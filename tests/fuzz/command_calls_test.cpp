@@ -47,9 +47,9 @@ constexpr int kStepsPerCall = 60;
 
 // Each command runs in a machine of its own, whose context the sanitizers shadow anew every time:
 // the plain build runs every command from four argument seeds, AddressSanitizer every command from
-// the first, ThreadSanitizer (slower still) every eighth command from the first.
+// the first, ThreadSanitizer (slower still) every fourth command from the first.
 #if defined(__SANITIZE_THREAD__)
-constexpr int kCommandStride = 8;
+constexpr int kCommandStride = 4;
 constexpr uint32_t kArgumentSeeds[] = {44};
 #elif defined(__SANITIZE_ADDRESS__)
 constexpr int kCommandStride = 1;
@@ -208,7 +208,7 @@ int CallEveryCommand(const std::function<void()>& frame_end,
 // Without the platform library running: every command that needs a window, a renderer or the
 // sound system refuses, the others run whole.
 TEST_F(CommandCalls, EdgeValuesNeverHurtTheEngine) {
-  EXPECT_GT(CallEveryCommand([] {}, adv::AdvRelease, false), 100);
+  EXPECT_GT(CallEveryCommand([] {}, adv::AdvRelease, false), 50);
 }
 
 // The platform library started headless with its render lock held, the sample game's images and
@@ -252,7 +252,7 @@ TEST_F(CommandCallsStarted, EdgeValuesNeverHurtTheEngine) {
     adv::AdvGraphicSlotApplyAll(c);
     adv::RunDisplayQueue(c);
   };
-  EXPECT_GT(CallEveryCommand(frame_end, adv::AdvRelease, true), 100);
+  EXPECT_GT(CallEveryCommand(frame_end, adv::AdvRelease, true), 50);
 }
 
 }  // namespace

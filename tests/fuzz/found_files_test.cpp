@@ -33,6 +33,9 @@ const FoundFile kFoundFiles[] = {
      [] {
        return Ani("move 1812272127, 0, 0, 1\nwait 2\nmove 1677721600, 0, 0, 1\nwait 2\nend\n");
      }},
+    // Found by fuzz_readers over ten minutes: a clip rectangle whose right edge passes INT_MAX.
+    {"ani", "a rectangle past INT_MAX",
+     [] { return Ani("rect 1465022841, 0, 2038004089, 1\nwait -1\n"); }},
 };
 
 TEST(FoundFiles, AreReadWithoutFault) {
