@@ -1,6 +1,6 @@
-// Every reader's fuzz target over a bounded number of mutated inputs from a fixed seed: the
-// seeds are valid files (each must be one the reader accepts in part at least, so it is not
-// empty), and no input may crash, hang or leak; the sanitizer builds check every access.
+// Every reader's fuzz target over a bounded number of mutated inputs from a fixed seed: the seeds
+// are the valid files the project's writers and tools make (a writer that made nothing fails the
+// test), and no input may crash, hang or leak; the sanitizer builds check every access.
 #include <gtest/gtest.h>
 
 #include <algorithm>
