@@ -370,27 +370,28 @@ size_t Layout::Glyph(const char* at, int32_t& x, int32_t& y) {
   }
   int32_t draw_x = x;
   if (centred_) {
-    draw_x = x - step;
+    draw_x = arithmetic::Sub(x, step);
   } else if (!first_ && x > 0) {
-    draw_x = last_right_ - step;
+    draw_x = arithmetic::Sub(last_right_, step);
   }
   centred_ = false;
-  if (!yel::YelFontDrawText(pixels_, unit, draw_x, y + size_offset_ + band_, surface_width_,
-                            surface_height_)) {
+  if (!yel::YelFontDrawText(pixels_, unit, draw_x,
+                            arithmetic::Add(arithmetic::Add(y, size_offset_), band_),
+                            surface_width_, surface_height_)) {
     ended_ = true;
     return n;
   }
   if (yel::YelFontHasDrawTextRect()) {
     YelFontDrawnCell cell{};
     yel::YelFontGetDrawTextRect(&cell);
-    GlyphRecord glyph{cell.rect.left, std::max(cell.rect.top - band_, 0),
-                      cell.rect.right + settings.wrap_margin, cell.rect.bottom};
+    GlyphRecord glyph{cell.rect.left, std::max(arithmetic::Sub(cell.rect.top, band_), 0),
+                      arithmetic::Add(cell.rect.right, settings.wrap_margin), cell.rect.bottom};
     if (map_) NewGlyphList().push_back(glyph);
-    width_sum_ += glyph.right - glyph.left;
+    width_sum_ += int64_t{glyph.right} - glyph.left;
     last_right_ = glyph.right;
   }
   first_ = false;
-  x = draw_x + w;
+  x = arithmetic::Add(draw_x, w);
   return n;
 }
 

@@ -17,6 +17,7 @@
 #include "os/message_box.h"
 #include "program/data/command_catalog.h"
 #include "program/game/game_task.h"
+#include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"
 #include "program/script/command_table.h"
 #include "program/script/script_run.h"
@@ -47,16 +48,17 @@ constexpr int kStepsPerCall = 60;
 
 // Each command runs in a machine of its own, whose context the sanitizers shadow anew every time:
 // the plain build runs every command from four argument seeds, AddressSanitizer every command from
-// the first, ThreadSanitizer (slower still) every fourth command from the first.
+// two (the second found a fault the first does not reach), ThreadSanitizer (slower still) every
+// fourth command from the first.
 #if defined(__SANITIZE_THREAD__)
 constexpr int kCommandStride = 4;
 constexpr uint32_t kArgumentSeeds[] = {44};
 #elif defined(__SANITIZE_ADDRESS__)
 constexpr int kCommandStride = 1;
-constexpr uint32_t kArgumentSeeds[] = {44};
+constexpr uint32_t kArgumentSeeds[] = {44, 124};
 #else
 constexpr int kCommandStride = 1;
-constexpr uint32_t kArgumentSeeds[] = {44, 45, 46, 47};
+constexpr uint32_t kArgumentSeeds[] = {44, 45, 46, 124};
 #endif
 
 class ArgumentSource {
@@ -323,6 +325,20 @@ TEST_F(CommandCallsStarted, FoundInputsAreRefusedOrHeld) {
     adv::AdvRelease(machine.context());
     g_machine_context = nullptr;
   }
+}
+
+// Found by the calls above: a button set in a group the script never initialised stayed behind
+// the game's end (and every reset), its sprite drawn by a render that was gone.
+TEST_F(CommandCallsStarted, AButtonOfAGroupNeverInitialisedGoesAtTheEnd) {
+  test::ScriptMachine machine(
+      "cmd btn_set_ex(3, 0, f\"#FF000000\", 0, 0, 0, 0, 0, 0, 0, 0, 8, 8)\n");
+  ASSERT_TRUE(machine.loaded());
+  machine.Run();
+  adv::GraphicSlot* slot = machine.context().buttons.groups[3].buttons[0].slot;
+  ASSERT_NE(slot, nullptr);
+  ASSERT_NE(slot->sprite, nullptr);
+  adv::AdvRelease(machine.context());
+  EXPECT_EQ(slot->sprite, nullptr);
 }
 
 }  // namespace
