@@ -39,7 +39,7 @@ timed "asan tests" ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 # Only the suites that hold threaded tests are built here. ThreadSanitizer makes each game
 # process many times slower; fewer at once keep their timings within what the tests allow.
-BUILD_TARGETS="os_tests yel_tests program_tests" timed "tsan build" \
+BUILD_TARGETS="os_tests yel_tests program_tests fuzz_tests" timed "tsan build" \
   scripts/build.sh build-tsan -DYEL_TSAN=ON
 timed "tsan tests" ctest --test-dir build-tsan --output-on-failure -L threads \
   -j "$(( jobs > 4 ? 4 : jobs ))"

@@ -13,6 +13,7 @@
 #include "program/actions/action_kinds.h"
 #include "program/animations/easing.h"
 #include "program/game/adv_context.h"
+#include "program/script/arithmetic.h"
 #include "program/script/engine_log.h"
 #include "program/startup/yel_import.h"
 
@@ -112,7 +113,7 @@ SlotSettledGroup ReachStraightDecele(const ActionSection& s, uint32_t elapsed, b
     const int32_t d1 = Word(s, 1 + axis);
     const int32_t d2 = Word(s, 5 + axis);
     if (whole) {
-      change.position[axis] = d1 + d2;
+      change.position[axis] = arithmetic::Add(d1, d2);  // script values wrap
       change.float_position[axis] = static_cast<float>(d2) + static_cast<float>(d1);
     } else if (e <= first) {
       const float p = EaseCurveLinear(e, first);
@@ -152,10 +153,12 @@ SlotSettledGroup ReachEaseAlpha(const ActionSection& s, uint32_t elapsed, bool w
 // Adds a reached change into a per-frame part (16-bit colours).
 void AddToPart(SlotFramePart& part, const SlotSettledGroup& change) {
   for (int axis = 0; axis < 3; ++axis) {
-    part.position[axis] += change.position[axis];
+    part.position[axis] = arithmetic::Add(part.position[axis], change.position[axis]);
     part.float_position[axis] += change.float_position[axis];
   }
-  for (int edge = 0; edge < 4; ++edge) part.rect[edge] += change.rect[edge];
+  for (int edge = 0; edge < 4; ++edge) {
+    part.rect[edge] = arithmetic::Add(part.rect[edge], change.rect[edge]);
+  }
   for (int channel = 0; channel < 4; ++channel) {
     part.colour[channel] = static_cast<int16_t>(part.colour[channel] + change.colour[channel]);
   }

@@ -11,6 +11,7 @@
 #include "program/actions/action_kinds.h"
 #include "program/animations/easing.h"
 #include "program/layers/layer_table.h"
+#include "program/script/arithmetic.h"
 #include "program/script/engine_log.h"
 #include "program/startup/startup_names.h"
 #include "program/startup/yel_import.h"
@@ -88,9 +89,11 @@ int32_t GridTarget(const GraphicSlot& slot, uint32_t code) {
   return AdvGridX(static_cast<int32_t>(code), info.image_width, AdvWindowWidth, GrposEnabled != 0);
 }
 
+// The parts come from the script: their sum wraps as its own arithmetic does.
 int32_t StandingX(const GraphicSlot& slot) {
-  return slot.position[0] + slot.offset_position[0] + slot.frame.action.position[0] +
-         slot.action_delta.position[0];
+  using namespace arithmetic;
+  return Add(Add(slot.position[0], slot.offset_position[0]),
+             Add(slot.frame.action.position[0], slot.action_delta.position[0]));
 }
 
 float StandingFloatX(const GraphicSlot& slot) {
@@ -212,7 +215,7 @@ void Skip(const TweenRow& row, const ActionSection& section, SettledChanges& set
     }
     case Target::kGridX: {
       const int32_t target = GridTarget(*slot, section.parameters[1]);
-      change.position[0] = target - StandingX(*slot);
+      change.position[0] = arithmetic::Sub(target, StandingX(*slot));
       change.float_position[0] = static_cast<float>(target) - StandingFloatX(*slot);
       break;
     }

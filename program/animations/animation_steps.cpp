@@ -6,6 +6,7 @@
 #include "program/animations/easing.h"
 #include "program/animations/frame_animation.h"
 #include "program/layers/graphic_slots.h"
+#include "program/script/arithmetic.h"
 
 namespace adv {
 namespace {
@@ -34,9 +35,10 @@ float MoveProgress(const AnimStep& step, uint32_t elapsed) {
   return EaseCurveLinear(elapsed, step.duration);
 }
 
+// The values come from the ".ani" file: their sums wrap as the script's arithmetic does.
 template <size_t N>
 void AddInts(std::array<int32_t, N>& into, const std::array<int32_t, N>& values) {
-  for (size_t i = 0; i < N; ++i) into[i] += values[i];
+  for (size_t i = 0; i < N; ++i) into[i] = arithmetic::Add(into[i], values[i]);
 }
 template <size_t N>
 void AddFloats(std::array<float, N>& into, const std::array<float, N>& values) {
@@ -106,7 +108,7 @@ std::array<int32_t, 2> CircleOffset(const AnimStep& step, float p) {
 void AddOffset(std::array<int32_t, 3>& position, std::array<float, 3>& float_position,
                const std::array<int32_t, 2>& offset) {
   for (size_t i = 0; i < 2; ++i) {
-    position[i] += offset[i];
+    position[i] = arithmetic::Add(position[i], offset[i]);
     float_position[i] += static_cast<float>(offset[i]);
   }
 }
@@ -142,7 +144,7 @@ bool TickWalk(AnimSlot& animation, AnimStep& step, uint32_t now) {
   if (animation.slot) {
     SlotFramePart& part = animation.slot->frame.animation;
     for (size_t i = 0; i < 2; ++i) {
-      part.position[i] += TruncToInt(step.offset[i]);
+      part.position[i] = arithmetic::Add(part.position[i], TruncToInt(step.offset[i]));
       part.float_position[i] += step.offset[i];
     }
   }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "program/script/arithmetic.h"
+
 namespace adv {
 namespace {
 
@@ -271,9 +273,12 @@ std::array<int32_t, 2> CircleOffsetAt(const std::array<int32_t, 8>& words, float
   for (size_t axis = 0; axis < 2; ++axis) {
     const int32_t quarter = axis == 1 ? 128 : 0;
     const int32_t turned = static_cast<int32_t>(static_cast<float>(words[4 + axis]) * p);
-    const uint32_t angle = static_cast<uint32_t>(turned + words[axis] + quarter) & 0x1FF;
-    const int32_t radius =
-        static_cast<int32_t>(static_cast<float>(words[6 + axis]) * p) + words[2 + axis];
+    // The words come from the script: their sums wrap as its own arithmetic does.
+    const uint32_t angle =
+        static_cast<uint32_t>(arithmetic::Add(arithmetic::Add(turned, words[axis]), quarter)) &
+        0x1FF;
+    const int32_t radius = arithmetic::Add(
+        static_cast<int32_t>(static_cast<float>(words[6 + axis]) * p), words[2 + axis]);
     offset[axis] = static_cast<int32_t>(static_cast<float>(radius) * sine[angle]);
   }
   return offset;

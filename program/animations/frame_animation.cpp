@@ -1,6 +1,7 @@
 #include "program/animations/frame_animation.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "program/animations/animation_steps.h"
@@ -9,6 +10,7 @@
 #include "program/game/game_task.h"
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_table.h"
+#include "program/script/arithmetic.h"
 #include "program/script/engine_log.h"
 #include "program/startup/yel_import.h"
 
@@ -81,7 +83,8 @@ void MoveTo(AnimSlot& animation, const std::array<int32_t, 9>& w, uint32_t now) 
   std::array<float, 3> float_change = Floats(target);
   if (const GraphicSlot* slot = animation.slot) {
     for (size_t i = 0; i < 3; ++i) {
-      change[i] -= slot->position[i] + slot->offset_position[i];
+      change[i] =
+          arithmetic::Sub(change[i], arithmetic::Add(slot->position[i], slot->offset_position[i]));
       float_change[i] -= slot->float_position[i] + slot->offset_float_position[i];
     }
   }
@@ -93,7 +96,7 @@ void Shift(AnimSlot& animation, const std::array<int32_t, 9>& w) {
   if (!animation.slot) return;
   SlotSettledGroup& group = animation.slot->animation_group;
   for (size_t i = 0; i < 3; ++i) {
-    group.position[i] += w[i];
+    group.position[i] = arithmetic::Add(group.position[i], w[i]);  // file values wrap
     group.float_position[i] += static_cast<float>(w[i]);
   }
 }
@@ -173,7 +176,12 @@ Outcome Execute(AnimSlot& animation, uint8_t opcode, const std::array<int32_t, 9
       break;
     case kAniRect:
       if (animation.slot) {
-        const YelRect rect{w[0], w[1], w[0] + w[2], w[1] + w[3]};
+        // A size from the file that reaches past the coordinate range ends at its edge.
+        const auto reach = [](int32_t from, int32_t size) {
+          return static_cast<int32_t>(
+              std::clamp<int64_t>(int64_t{from} + size, INT32_MIN, INT32_MAX));
+        };
+        const YelRect rect{w[0], w[1], reach(w[0], w[2]), reach(w[1], w[3])};
         yel::YelSpriteSetRect(animation.slot->sprite, &rect);
       }
       break;

@@ -14,7 +14,6 @@
 namespace adv {
 namespace {
 
-
 std::array<ButtonChildLink, kButtonGroupCount * kButtonsPerGroup>& ChildLinks() {
   static std::array<ButtonChildLink, kButtonGroupCount * kButtonsPerGroup> links{};
   return links;
@@ -220,13 +219,10 @@ void AdvButtonRelease(AdvContext& context, int32_t g, int32_t index) {
 
 void AdvButtonGroupUnload(AdvContext& context, int32_t g) {
   ButtonGroup& group = context.buttons.groups[g];
-  if (group.in_use) {
-    for (ButtonRecord& record : group.buttons) {
-      // The slot goes with its sprite and its frame animation at once: a reset frees everything.
-      AdvGraphicSlotFreeNow(record.slot);
-    }
-    if (group.object) yel::YelButtonRelease(group.object);
-  }
+  // The slot goes with its sprite and its frame animation at once: a reset frees everything,
+  // also the buttons a script set in a group it never initialised.
+  for (ButtonRecord& record : group.buttons) AdvGraphicSlotFreeNow(record.slot);
+  if (group.in_use && group.object) yel::YelButtonRelease(group.object);
   group = ButtonGroup{};
 }
 

@@ -72,7 +72,7 @@ constexpr SectionCommand kSectionCommands[] = {
 uint32_t RandomDuration(int32_t a, int32_t b) {
   const int32_t lo = a < b ? a : b;
   const int32_t hi = a < b ? b : a;
-  if (hi - lo <= 0 || lo < 0) return 0;
+  if (lo < 0 || hi - lo <= 0) return 0;  // the sign first: then the difference cannot overflow
   return static_cast<uint32_t>(yel::YelRandom() % (hi - lo) + lo);
 }
 

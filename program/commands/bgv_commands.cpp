@@ -7,6 +7,7 @@
 
 #include "program/commands/voice_commands.h"
 #include "program/game/adv_context.h"
+#include "program/script/arithmetic.h"
 #include "program/script/command_args.h"
 #include "program/script/script_names.h"
 #include "program/script/skip_state.h"
@@ -138,7 +139,7 @@ int CmdBgvMute(AdvContext& context) {
 }
 
 int CmdSetBgvVolume(AdvContext& context) {
-  const int32_t volume = PopArg(context) * 100;
+  const int32_t volume = arithmetic::Mul(PopArg(context), 100);  // wraps as the script's arithmetic
   context.sound.volumes.bgv = volume;
   ApplyBgvVolume(context.sound);
   AdvDebugPrint(kLogTrace, "set_bgv_volume %d", volume);

@@ -12,6 +12,7 @@
 #include "program/layers/layer_services.h"
 #include "program/layers/layer_table.h"
 #include "program/layers/sprite_loader.h"
+#include "program/script/arithmetic.h"
 #include "program/script/command_args.h"
 #include "program/script/command_table.h"
 #include "program/script/script_names.h"
@@ -34,7 +35,9 @@ void DropOldButton(AdvContext& context, int32_t group, int32_t index) {
 }
 
 int32_t ButtonPriority(const AdvContext& context, int32_t index, int32_t step) {
-  return context.skip.priority_base - index + kButtonPriorityOffset + kPriorityStep * step;
+  using namespace arithmetic;  // the base and the step come from the script: the sum wraps
+  return Add(Add(Sub(context.skip.priority_base, index), kButtonPriorityOffset),
+             Mul(kPriorityStep, step));
 }
 
 struct ButtonLabels {

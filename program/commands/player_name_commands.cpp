@@ -4,6 +4,7 @@
 // script's thread.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <span>
 #include <string>
@@ -78,7 +79,9 @@ int CmdPlayerNameSetBegin(AdvContext& context) {
   // A second begin replaces the open field rather than leaving it behind.
   PlayerNameWindowClose(context);
   PlayerNameState& block = context.player_name;
-  block.byte_limit = 2 * limit;
+  // Two bytes a character; a limit beyond any name is held, not wrapped round to a negative one.
+  block.byte_limit =
+      static_cast<int32_t>(std::clamp<int64_t>(int64_t{2} * limit, INT32_MIN, INT32_MAX));
   StoreName(block, std::string_view(text).substr(
                        0, static_cast<size_t>(std::clamp<int32_t>(block.byte_limit, 0, 32))));
   OpenField(context, text, limit, {x, y, width, height, font_height});

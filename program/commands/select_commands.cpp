@@ -5,6 +5,7 @@
 #include "program/buttons/button_manager.h"
 #include "program/buttons/choices.h"
 #include "program/game/adv_context.h"
+#include "program/script/arithmetic.h"
 #include "program/script/command_args.h"
 #include "program/script/command_table.h"
 #include "program/script/script_names.h"
@@ -60,7 +61,7 @@ int CmdSelectSetOffset(AdvContext& context) {
     AdvDebugPrint(kLogError, "select_set_offset %d : over", index);
     return 1;
   }
-  context.select.items[index].row = row * 3;
+  context.select.items[index].row = arithmetic::Mul(row, 3);
   return 1;
 }
 

@@ -32,8 +32,11 @@ int32_t SignedByte(char c) {
   return static_cast<int8_t>(c);
 }
 
+// The string variable a reference names, or -1 when the reference's slot lies beyond the
+// variables (a number such as -1 has the string variable bit too).
 int32_t VariableSlot(uint32_t reference) {
-  return static_cast<int32_t>(reference & ~kStringVariableBit);
+  const uint32_t slot = reference & ~kStringVariableBit;
+  return slot < static_cast<uint32_t>(kStringVariableCount) ? static_cast<int32_t>(slot) : -1;
 }
 
 // Hands out string variable `slot`, emptied.
@@ -341,8 +344,9 @@ int CmdStrIndexof(AdvContext& context) {
   const std::string find = AdvGetStringText(context, find_arg, kIndexOfFindBuffer);
   const uint32_t reference = static_cast<uint32_t>(source);
   if ((reference & kStringVariableBit) != 0 && reference != kNoReference &&
-      VariableSlot(reference) >= kStringVariableCount) {
-    AdvDebugPrint(kLogError, "error str_indexof(), stringno=%d overflow", VariableSlot(reference));
+      VariableSlot(reference) < 0) {
+    AdvDebugPrint(kLogError, "error str_indexof(), stringno=%d overflow",
+                  static_cast<int32_t>(reference & ~kStringVariableBit));
     return 0;
   }
   const std::string text = AdvGetStringText(context, reference, kStringTextBuffer);
@@ -397,10 +401,11 @@ int CmdSetScriptFlag(AdvContext& context) {
 int CmdDownloadText(AdvContext& context) {
   const auto [source, dest] = PopArgs<2>(context);
   AdvGetStringText(context, source, kStringTextBuffer);
-  if ((static_cast<uint32_t>(dest) & kStringVariableBit) == 0) {
+  const int32_t slot = VariableSlot(static_cast<uint32_t>(dest));
+  if ((static_cast<uint32_t>(dest) & kStringVariableBit) == 0 || slot < 0) {
     AdvDebugPrint(kLogError, "download_text dest not str type error");
-  } else if (VariableSlot(static_cast<uint32_t>(dest)) < kStringVariableCount) {
-    context.values.string_variables[static_cast<size_t>(VariableSlot(dest))][0] = 0;
+  } else {
+    context.values.string_variables[static_cast<size_t>(slot)][0] = 0;
   }
   SetCommandResult(context, -1);
   return 1;
@@ -409,7 +414,7 @@ int CmdDownloadText(AdvContext& context) {
 int CmdGetDialogFileName(AdvContext& context) {
   const uint32_t dest = static_cast<uint32_t>(PopArg(context));
   const int32_t slot = VariableSlot(dest);
-  if ((dest & kStringVariableBit) == 0 || slot >= kStringVariableCount) {
+  if ((dest & kStringVariableBit) == 0 || slot < 0) {
     AdvDebugPrint(kLogError, "文字列の番号が異常です %d", static_cast<int32_t>(dest));
     return 0;
   }

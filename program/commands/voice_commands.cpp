@@ -6,6 +6,7 @@
 
 #include "program/commands/voice_commands.h"
 #include "program/game/adv_context.h"
+#include "program/script/arithmetic.h"
 #include "program/script/command_args.h"
 #include "program/script/command_table.h"
 #include "program/script/script_names.h"
@@ -95,10 +96,11 @@ int CmdVoiceStop(AdvContext& context) {
 }
 
 int CmdVoiceSetVolume(AdvContext& context) {
-  const int32_t volume = PopArg(context) * 100;
+  // Scaled as the script's own arithmetic would: a number beyond the range wraps, as it always has.
+  const int32_t volume = arithmetic::Mul(PopArg(context), 100);
   SoundState& state = context.sound;
   state.volumes.voice = volume;
-  yel::YelSoundSetVolume(state.switches.voice * volume, kSoundTypeVoice);
+  yel::YelSoundSetVolume(arithmetic::Mul(state.switches.voice, volume), kSoundTypeVoice);
   AdvDebugPrint(kLogTrace, "voice_set_volume %d", volume);
   return 1;
 }

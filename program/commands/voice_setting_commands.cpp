@@ -6,6 +6,7 @@
 #include "program/commands/voice_commands.h"
 #include "program/game/adv_context.h"
 #include "program/layers/graphic_slots.h"
+#include "program/script/arithmetic.h"
 #include "program/script/command_args.h"
 #include "program/script/instructions.h"
 #include "program/script/script_names.h"
@@ -127,7 +128,7 @@ int CmdSetVoiceExVolume(AdvContext& context) {
 
 int CmdVoiceAutopanInitialize(AdvContext& context) {
   const int32_t range = PopArg(context);
-  context.sound.pan_range = range * 100;
+  context.sound.pan_range = arithmetic::Mul(range, 100);  // wraps as the script's arithmetic
   AdvDebugPrint(kLogTrace, "voice_autopan_initialize %d", range);
   return 1;
 }

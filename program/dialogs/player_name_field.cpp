@@ -2,6 +2,7 @@
 #include "program/data/string_helpers.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "os/encoding.h"
@@ -21,9 +22,15 @@ constexpr uint32_t kFieldBackground = 0xFFFFFFFF;
 constexpr uint32_t kFieldText = 0xFF000000;
 constexpr uint32_t kCompositionText = 0xFF0030A0;
 
+// The script places the field: a corner far out is held at the edge of the coordinate range
+// rather than wrapping round to the other side.
+int32_t Reach(int32_t from, int32_t length) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{from} + length, INT32_MIN, INT32_MAX));
+}
+
 os::Rect ClientRect(const PlayerNameWindow& window) {
-  return {window.client_x, window.client_y, window.client_x + window.client_w,
-          window.client_y + window.client_h};
+  return {window.client_x, window.client_y, Reach(window.client_x, window.client_w),
+          Reach(window.client_y, window.client_h)};
 }
 
 PlayerNameState& Block(uintptr_t word) {
@@ -51,8 +58,8 @@ void DrawField(const PlayerNameWindow& window, DialogCanvas& canvas) {
 
 void RedrawPicture(AdvContext& context, PlayerNameWindow& window) {
   if (!window.sprite) {
-    window.sprite = yel::YelSpriteCreate(AdvContextRender(context), window.game_width, window.game_height,
-                                         kNameFieldPriority);
+    window.sprite = yel::YelSpriteCreate(AdvContextRender(context), window.game_width,
+                                         window.game_height, kNameFieldPriority);
     if (!window.sprite) return;
     yel::YelSpriteSetPos(window.sprite, static_cast<float>(window.game_x),
                          static_cast<float>(window.game_y), 0.0f);
@@ -93,8 +100,8 @@ int PlayerNameWindowLayout(PlayerNameState& block) {
     int32_t x = 0;
     int32_t y = 0;
     yel::YelWindowGetPos(&x, &y);
-    w.client_x += x;
-    w.client_y += y;
+    w.client_x = Reach(w.client_x, x);
+    w.client_y = Reach(w.client_y, y);
   }
   return 1;
 }

@@ -16,6 +16,7 @@
 #include "program/sound/voice_channels.h"
 #include "program/startup/startup_names.h"
 #include "program/startup/yel_import.h"
+#include "program/text/history_page.h"
 #include "program/text/text_services.h"
 
 namespace adv {
@@ -79,7 +80,9 @@ void ReleaseScriptFiles(AdvContext& context) {
 void AdvRegisterDebugData(AdvContext& context) {
   auto& cells = context.debug.tables;
   ValueStores& v = context.values;
-  cells = {v.user_memory.data(), v.temp_memory.data(), v.system_memory.data(),
+  cells = {v.user_memory.data(),
+           v.temp_memory.data(),
+           v.system_memory.data(),
            reinterpret_cast<int32_t*>(context.sound.se.data()),
            reinterpret_cast<int32_t*>(context.sound.bgm.data()),
            reinterpret_cast<int32_t*>(context.sound.bgv.data())};
@@ -99,9 +102,12 @@ int32_t AdvRenderer3D = 0;
 
 int32_t AdvInitialize(AdvContext& context) {
   if (!LoadScript(context.script)) return AdvStartFailure("script load error");
-  if (!LoadList(context.lists, "File.dat", LoadFileList)) return AdvStartFailure("filelist load error");
-  if (!LoadList(context.lists, "Text.dat", LoadTextList)) return AdvStartFailure("textlist load error");
-  if (!LoadList(context.lists, "Mem.dat", LoadTableList)) return AdvStartFailure("tablelist load error");
+  if (!LoadList(context.lists, "File.dat", LoadFileList))
+    return AdvStartFailure("filelist load error");
+  if (!LoadList(context.lists, "Text.dat", LoadTextList))
+    return AdvStartFailure("textlist load error");
+  if (!LoadList(context.lists, "Mem.dat", LoadTableList))
+    return AdvStartFailure("tablelist load error");
   if (!LoadList(context.lists, "Point.dat", LoadPointList)) {
     return AdvStartFailure("pointlist load error");
   }

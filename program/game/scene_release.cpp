@@ -9,12 +9,15 @@
 #include "program/layers/layer_services.h"
 #include "program/sound/sound_services.h"
 #include "program/sound/voice_channels.h"
+#include "program/text/history_page.h"
 #include "program/text/text_services.h"
 
 namespace adv {
 
 void AdvSceneRelease(AdvContext& context) {
   PlayerNameWindowClose(context);
+  // A scene may end with its history page open: its lines and highlight are sprites too.
+  AdvHistoryClose(context);
   // The action sets and animations settle into the slots of layers and buttons, and the raster
   // waves run on layer sprites: they go before what they act on.
   AdvActionReset(context);

@@ -6,6 +6,7 @@
 #include "program/animations/frame_animation.h"
 #include "program/game/adv_context.h"
 #include "program/layers/layer_services.h"
+#include "program/script/arithmetic.h"
 #include "program/script/engine_log.h"
 #include "program/script/value_stores.h"
 #include "program/startup/yel_import.h"
@@ -52,9 +53,18 @@ void ReleaseAnimation(const GraphicSlot& slot) {
   AdvAnimUnload(slot.animation_id);
 }
 
+// Positions, angles and rectangles come from the script: their sums wrap as the script's own
+// arithmetic does.
+int32_t Plus(int32_t a, int32_t b) {
+  return arithmetic::Add(a, b);
+}
+float Plus(float a, float b) {
+  return a + b;
+}
+
 template <typename T, size_t N>
 void AddInto(std::array<T, N>& sum, const std::array<T, N>& part) {
-  for (size_t i = 0; i < N; ++i) sum[i] += part[i];
+  for (size_t i = 0; i < N; ++i) sum[i] = Plus(sum[i], part[i]);
 }
 
 }  // namespace
@@ -143,8 +153,8 @@ SlotSums AdvGraphicSlotSums(const GraphicSlot& s) {
         s.scale[axis] + s.offset_scale[axis] + action.scale[axis] + anim.scale[axis] + scale_add;
   }
   for (int edge = 0; edge < 4; ++edge) {
-    sum.rect[edge] =
-        s.rect[edge] + action.rect[edge] + s.action_delta.rect[edge] + s.animation_group.rect[edge];
+    sum.rect[edge] = Plus(Plus(s.rect[edge], action.rect[edge]),
+                          Plus(s.action_delta.rect[edge], s.animation_group.rect[edge]));
   }
   uint32_t colour = 0;
   for (int channel = 0; channel < 4; ++channel) {
@@ -166,8 +176,8 @@ int32_t AdvGraphicSlotSumColorChannel(const GraphicSlot& s, int channel) {
 void AdvGraphicSlotApply(AdvContext& context, GraphicSlot& slot) {
   const SlotSums sum = AdvGraphicSlotSums(slot);
   YelSprite* sprite = slot.sprite;
-  yel::YelSpriteSetPos(sprite, static_cast<float>(sum.position[0] + slot.frame.shake_x),
-                       static_cast<float>(sum.position[1] + slot.frame.shake_y),
+  yel::YelSpriteSetPos(sprite, static_cast<float>(Plus(sum.position[0], slot.frame.shake_x)),
+                       static_cast<float>(Plus(sum.position[1], slot.frame.shake_y)),
                        static_cast<float>(sum.position[2]));
   if (AdvAspectPositionSwitch(context))
     yel::YelSpriteConvertAspectPosition(sprite, slot.aspect_type);
@@ -193,12 +203,14 @@ void AdvGraphicSlotApplyAll(AdvContext& context) {
 
 void AdvSettledGroupAdd(SlotSettledGroup& group, const SlotSettledGroup& change, int sign) {
   for (int axis = 0; axis < 3; ++axis) {
-    group.position[axis] += sign * change.position[axis];
-    group.rotation[axis] += sign * change.rotation[axis];
+    group.position[axis] = Plus(group.position[axis], arithmetic::Mul(sign, change.position[axis]));
+    group.rotation[axis] = Plus(group.rotation[axis], arithmetic::Mul(sign, change.rotation[axis]));
     group.float_position[axis] += static_cast<float>(sign) * change.float_position[axis];
     group.float_rotation[axis] += static_cast<float>(sign) * change.float_rotation[axis];
   }
-  for (int edge = 0; edge < 4; ++edge) group.rect[edge] += sign * change.rect[edge];
+  for (int edge = 0; edge < 4; ++edge) {
+    group.rect[edge] = Plus(group.rect[edge], arithmetic::Mul(sign, change.rect[edge]));
+  }
   group.scale += static_cast<float>(sign) * change.scale;
   for (int channel = 0; channel < 4; ++channel) {
     group.colour[channel] =
@@ -208,7 +220,7 @@ void AdvSettledGroupAdd(SlotSettledGroup& group, const SlotSettledGroup& change,
 
 void AdvGraphicSlotCommitPart(GraphicSlot& s, const SlotSettledGroup& d) {
   for (int axis = 0; axis < 2; ++axis) {
-    s.position[axis] += d.position[axis];
+    s.position[axis] = Plus(s.position[axis], d.position[axis]);
     s.float_position[axis] += d.float_position[axis];
     s.scale[axis] += d.scale;
   }
@@ -278,10 +290,12 @@ void AdvGraphicSlotInheritParent(GraphicSlot& child, const GraphicSlot& parent) 
   const int32_t parent_h = yel::YelSpriteGetHeight(parent.sprite) >> 1;
   const int32_t child_w = yel::YelSpriteGetWidth(child.sprite) >> 1;
   const int32_t child_h = yel::YelSpriteGetHeight(child.sprite) >> 1;
-  const int32_t dx = (p.position[0] + parent_w) - (c.position[0] + child_w);
-  const int32_t dy = (p.position[1] + parent_h) - (c.position[1] + child_h);
-  child.position[0] += dx - static_cast<int32_t>(std::trunc(dx * p.scale[0]));
-  child.position[1] += dy - static_cast<int32_t>(std::trunc(dy * p.scale[1]));
+  const int32_t dx = arithmetic::Sub(Plus(p.position[0], parent_w), Plus(c.position[0], child_w));
+  const int32_t dy = arithmetic::Sub(Plus(p.position[1], parent_h), Plus(c.position[1], child_h));
+  child.position[0] = Plus(child.position[0],
+                           arithmetic::Sub(dx, static_cast<int32_t>(std::trunc(dx * p.scale[0]))));
+  child.position[1] = Plus(child.position[1],
+                           arithmetic::Sub(dy, static_cast<int32_t>(std::trunc(dy * p.scale[1]))));
   const float fdx = (p.float_position[0] + parent_w) - (c.float_position[0] + child_w);
   const float fdy = (p.float_position[1] + parent_h) - (c.float_position[1] + child_h);
   child.float_position[0] += fdx - fdx * p.scale[0];

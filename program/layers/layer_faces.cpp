@@ -10,6 +10,7 @@
 #include "program/layers/layer_services.h"
 #include "program/layers/layer_table.h"
 #include "program/layers/sprite_loader.h"
+#include "program/script/arithmetic.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_names.h"
 #include "program/script/value_stores.h"
@@ -58,7 +59,7 @@ int AdvFaceInit(AdvContext& context, int32_t face, int32_t layer, int32_t anchor
   if (!AdvFaceCheck(face) || !AdvCheckLayer(layer)) return 0;
   FaceEntry& entry = context.layers.faces[face];
   entry.layer = layer;
-  entry.words[kFacePriorityOffset] = -kPriorityStep * priority;
+  entry.words[kFacePriorityOffset] = arithmetic::Mul(-kPriorityStep, priority);
   entry.words[kFaceAnchorX] = anchor_x;
   entry.words[kFaceAnchorY] = anchor_y;
   AdvDebugPrint(kLogTrace, "face_init  %d, %d, %d, %d, %d", face, layer, anchor_x, anchor_y,

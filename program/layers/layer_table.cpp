@@ -10,6 +10,7 @@
 #include "program/layers/layer_services.h"
 #include "program/layers/sprite_loader.h"
 #include "program/layers/transition_calls.h"
+#include "program/script/arithmetic.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_names.h"
 #include "program/script/skip_state.h"
@@ -253,8 +254,12 @@ void AdvLayerRecordName(AdvContext& context, const CompositionEntry& entry, uint
   }
 }
 
+// The base and the step come from the script and "graphic.dat": the sum wraps as the script's own
+// arithmetic does.
 int32_t AdvLayerPriority(const AdvContext& context, int32_t layer, int32_t priority_step) {
-  return context.skip.priority_base - layer + kLayerPriorityOffset + kPriorityStep * priority_step;
+  using namespace arithmetic;
+  return Add(Add(Sub(context.skip.priority_base, layer), kLayerPriorityOffset),
+             Mul(kPriorityStep, priority_step));
 }
 
 int32_t AdvGridX(int32_t p, int32_t width, int32_t screen_width, bool grid) {

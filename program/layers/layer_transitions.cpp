@@ -7,6 +7,7 @@
 #include "program/layers/layer_services.h"
 #include "program/layers/layer_table.h"
 #include "program/layers/sprite_loader.h"
+#include "program/script/arithmetic.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_names.h"
 #include "program/script/skip_state.h"
@@ -154,7 +155,7 @@ int AdvLayerSetTransition(AdvContext& context, uint32_t file, int32_t layer, int
   GraphicDatRecord graphic;
   if (AdvGraphicDatFind(load_name, &graphic)) {
     std::memcpy(load_name, graphic.file_name.data(), kGraphicDatNameSize);
-    priority += kPriorityStep * graphic.priority_step;
+    priority = arithmetic::Add(priority, arithmetic::Mul(kPriorityStep, graphic.priority_step));
     slot->record = graphic;
   }
   // The old sprite is the previous one now; the slot holds the new one or none.

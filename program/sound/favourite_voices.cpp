@@ -1,6 +1,7 @@
 #include "program/sound/favourite_voices.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <optional>
 
@@ -51,11 +52,13 @@ std::string WithoutMarkup(std::string_view text) {
   return out;
 }
 
-int32_t NextNumber() {
+// One more than the largest number in the table; beyond the 32-bit range when a record holds
+// the largest number there is.
+int64_t NextNumber() {
   int32_t largest = -1;
   for (int32_t i = 0; i < g_table.count; ++i)
     largest = std::max(largest, g_table.records[i].number);
-  return largest + 1;
+  return int64_t{largest} + 1;
 }
 
 // A decimal field: leading blanks, an optional sign, digits up to the first other character (no
@@ -135,7 +138,11 @@ int32_t& FavouriteMaximum() {
 int32_t FavAdd(int32_t number, std::string_view name, std::string_view voice,
                std::string_view text) {
   if (g_table.count >= kFavouriteCapacity || g_table.count >= g_maximum) return -1;
-  if (number < 0) number = NextNumber();
+  if (number < 0) {
+    const int64_t next = NextNumber();
+    if (next > INT32_MAX) return -1;  // no number is left above the largest
+    number = static_cast<int32_t>(next);
+  }
   FavouriteVoice& record = g_table.records[g_table.count];
   record = FavouriteVoice{};
   record.number = number;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "program/script/arithmetic.h"
 #include "program/sound/name_prefix.h"
 #include "program/sound/sound_calls.h"
 #include "program/startup/yel_import.h"
@@ -29,7 +30,7 @@ bool IsSpeakerVoiceName(const char* name) {
 }
 
 int32_t SpeakerEntryChannelVolume(const SpeakerVolume& entry) {
-  return entry.enable ? entry.volume * 100 : 0;
+  return entry.enable ? arithmetic::Mul(entry.volume, 100) : 0;
 }
 
 int32_t SpeakerChannelVolume(const SoundState& state, const char* name) {

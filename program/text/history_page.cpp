@@ -11,6 +11,7 @@
 #include "program/layers/layer_services.h"
 #include "program/layers/layer_table.h"
 #include "program/layers/sprite_loader.h"
+#include "program/script/arithmetic.h"
 #include "program/script/engine_log.h"
 #include "program/sound/favourite_voices.h"
 #include "program/sound/sound_calls.h"
@@ -71,10 +72,11 @@ bool MakeLineButton(AdvContext& context, int32_t group, int32_t line, const char
   char load_name[33] = {};
   std::strncpy(load_name, image, 32);
   GraphicDatRecord record;
-  int32_t priority = context.skip.priority_base + kButtonPriority - line;
+  int32_t priority =
+      arithmetic::Sub(arithmetic::Add(context.skip.priority_base, kButtonPriority), line);
   if (AdvGraphicDatFind(load_name, &record)) {
     std::memcpy(load_name, record.file_name.data(), kGraphicDatNameSize);
-    priority += kPriorityStep * record.priority_step;
+    priority = arithmetic::Add(priority, arithmetic::Mul(kPriorityStep, record.priority_step));
   }
   GraphicSlot* slot = AdvGraphicSlotAlloc(kSlotBankButton, ButtonSlotEntry(group, line));
   if (!slot) return false;
@@ -296,12 +298,16 @@ int AdvHistoryBuildPage(AdvContext& context, int32_t position) {
   return 1;
 }
 
-void AdvHistoryEnd(AdvContext& context) {
+void AdvHistoryClose(AdvContext& context) {
   HistoryPage& page = context.history.page;
   page.open = 0;
   ReleasePage(context);
   if (page.measure) yel::YelSpriteRelease(AdvContextRender(context), page.measure);
   page.measure = nullptr;
+}
+
+void AdvHistoryEnd(AdvContext& context) {
+  AdvHistoryClose(context);
   AdvDebugPrint(kLogTrace, "history_end");
 }
 

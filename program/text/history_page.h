@@ -71,6 +71,8 @@ void AdvHistoryBegin(AdvContext& context);
 // Builds the page with entry `position` at its bottom; 0 for a position outside the store.
 int AdvHistoryBuildPage(AdvContext& context, int32_t position);
 void AdvHistoryEnd(AdvContext& context);
+// Closes the page if it is open, without a report line: what the game's end releases.
+void AdvHistoryClose(AdvContext& context);
 // One frame of the open page: the highlight under the mouse; a decide click replays the voice.
 void AdvHistoryUpdate(AdvContext& context);
 

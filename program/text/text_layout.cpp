@@ -1,8 +1,10 @@
 // AdvDrawText and its measures. The text is walked unit by unit up to its terminator; a tag
 // without its ">" ends the text, so no reader passes the terminator.
 #include "program/text/text_layout.h"
+#include "program/script/arithmetic.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -24,12 +26,14 @@ TextSettings& TextLayout() {
 
 int32_t RubyBand(int32_t ruby_size) {
   if (ruby_size == 0) return 0;
-  return ruby_size + (TextLayout().ruby_space ? 1 : -2);
+  return arithmetic::Add(ruby_size, TextLayout().ruby_space ? 1 : -2);
 }
 
 int32_t LinePitch(int32_t font_size, int32_t ruby_size) {
   const int32_t outline = yel::YelFontGetEffect() == 3 ? 2 : 0;
-  return TextLayout().line_interval + outline + font_size + RubyBand(ruby_size);
+  // The interval and the sizes come from the script: the sum wraps as its own arithmetic does.
+  using namespace arithmetic;
+  return Add(Add(TextLayout().line_interval, outline), Add(font_size, RubyBand(ruby_size)));
 }
 
 bool BlockRevealMode() {
@@ -350,41 +354,44 @@ size_t Layout::Glyph(const char* at, int32_t& x, int32_t& y) {
   }
   if (wrap) {
     tips_.Wrap(at, x, y, pitch_);
-    y += pitch_;
+    // A pitch the script made huge ends the text at the next line rather than wrapping round.
+    const int64_t next_y = int64_t{y} + pitch_;
+    y = static_cast<int32_t>(std::clamp<int64_t>(next_y, INT32_MIN, INT32_MAX));
     x = 0;
     tips_.WrapDone(y);
-    if (y + pitch_ > height_) {
+    if (next_y + pitch_ > height_) {
       ended_ = true;
       return n;
     }
   }
   if (!pixels_) {
-    x += w;
+    x = arithmetic::Add(x, w);
     return n;
   }
   int32_t draw_x = x;
   if (centred_) {
-    draw_x = x - step;
+    draw_x = arithmetic::Sub(x, step);
   } else if (!first_ && x > 0) {
-    draw_x = last_right_ - step;
+    draw_x = arithmetic::Sub(last_right_, step);
   }
   centred_ = false;
-  if (!yel::YelFontDrawText(pixels_, unit, draw_x, y + size_offset_ + band_, surface_width_,
-                            surface_height_)) {
+  if (!yel::YelFontDrawText(pixels_, unit, draw_x,
+                            arithmetic::Add(arithmetic::Add(y, size_offset_), band_),
+                            surface_width_, surface_height_)) {
     ended_ = true;
     return n;
   }
   if (yel::YelFontHasDrawTextRect()) {
     YelFontDrawnCell cell{};
     yel::YelFontGetDrawTextRect(&cell);
-    GlyphRecord glyph{cell.rect.left, std::max(cell.rect.top - band_, 0),
-                      cell.rect.right + settings.wrap_margin, cell.rect.bottom};
+    GlyphRecord glyph{cell.rect.left, std::max(arithmetic::Sub(cell.rect.top, band_), 0),
+                      arithmetic::Add(cell.rect.right, settings.wrap_margin), cell.rect.bottom};
     if (map_) NewGlyphList().push_back(glyph);
-    width_sum_ += glyph.right - glyph.left;
+    width_sum_ += int64_t{glyph.right} - glyph.left;
     last_right_ = glyph.right;
   }
   first_ = false;
-  x = draw_x + w;
+  x = arithmetic::Add(draw_x, w);
   return n;
 }
 
@@ -435,8 +442,9 @@ int32_t AdvDrawText(AdvContext& context, YelSprite* sprite, const char* text, in
   yel::YelFontSetColor(colours[0], colours[1]);
   if (sprite) {
     const TextSettings& settings = TextLayout();
-    const YelRect rect{0, 0, width + layout.size() + settings.width_offset,
-                       y + layout.pitch() + settings.height_offset};
+    using namespace arithmetic;  // the offsets come from the script: the sums wrap
+    const YelRect rect{0, 0, Add(Add(width, layout.size()), settings.width_offset),
+                       Add(Add(y, layout.pitch()), settings.height_offset)};
     yel::YelSpriteSetRect(sprite, &rect);
   }
   if (cursor_x) *cursor_x = x;

@@ -132,8 +132,8 @@ YelTask* AdvTextTimeCheckStart(AdvContext& context, const char* text, int32_t x,
   timed->font_effect = static_cast<uint16_t>(yel::YelFontGetEffect());
   width = (width + 3) / 4 * 4;
   const int32_t map_width = font_size + width;
-  const int32_t sprite_height =
-      NextPowerOfTwo(std::clamp(TextLayout().height_offset + height, 1, kTimedTextMaxSize));
+  const int32_t sprite_height = NextPowerOfTwo(static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{TextLayout().height_offset} + height, 1, kTimedTextMaxSize)));
   timed->sprite = yel::YelSpriteCreate(timed->render, NextPowerOfTwo(map_width), sprite_height,
                                        context.skip.priority_base + kTimedTextPriority);
   if (!timed->sprite) {

@@ -12,6 +12,7 @@
 #include "program/script/engine_log.h"
 #include "program/script/script_run.h"
 #include "program/startup/yel_import.h"
+#include "program/text/history_page.h"
 #include "program/text/text_services.h"
 #include "tools/assembler/assembler.h"
 
