@@ -152,6 +152,11 @@ TEST_F(FrameChangesTest, AMovedSpriteIsComposedOnlyWhereItWasAndIs) {
   EXPECT_EQ(Pixel(0, 0), 0xFF000000u);
   EXPECT_TRUE(Near(Pixel(16, 8), 0xFFFF0000u));
   EXPECT_EQ(kept, 0xFFABCDEFu);
+  // The last frame's readers (thumbnails, the back-buffer copy) see the frame so composed.
+  std::vector<uint32_t> last(kGameWidth * kGameHeight, 0);
+  ASSERT_TRUE(system_.last_frame.Copy(system_, last.data(), kGameWidth, kGameHeight, kGameWidth));
+  EXPECT_TRUE(Near(last[8 * kGameWidth + 16], 0xFFFF0000u));
+  EXPECT_EQ(last[0], 0xFF000000u);
   yel::MarkFrameChanged();
   Present();
   EXPECT_EQ(kept, 0xFF000000u);
