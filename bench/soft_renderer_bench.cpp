@@ -1,5 +1,7 @@
 // The software renderer compositing 64 full-screen 1280 x 720 alpha sprites into one frame,
-// beside memcpy of the same 64 layers into a frame and a plain blending loop written for speed.
+// beside memcpy of the same 64 layers into a frame and a plain blending loop written for speed;
+// and one small sprite moving over those layers, each frame composed whole beside each frame
+// composed only where the sprite was and is.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "YEL/render/frame_record.h"
+#include "YEL/render/soft_damage.h"
 #include "YEL/render/soft_renderer.h"
 
 namespace {
@@ -74,32 +78,92 @@ void BM_PlainBlendLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainBlendLoop)->Unit(benchmark::kMillisecond);
 
-void BM_SoftRendererFrame(benchmark::State& state) {
+std::unique_ptr<yel::SoftRenderer> LayerRenderer() {
   yel::RendererParams params;
   params.game_width = params.window_width = kWidth;
   params.game_height = params.window_height = kHeight;
-  params.texture_slot_count = kSprites;
-  std::unique_ptr<yel::SoftRenderer> renderer = yel::SoftRenderer::Create(params);
+  params.texture_slot_count = kSprites + 1;
+  return yel::SoftRenderer::Create(params);
+}
+
+YelTexture* TextureOf(yel::SoftRenderer& renderer, const std::vector<uint32_t>& pixels,
+                      int32_t width, int32_t height) {
+  YelTexture* texture = renderer.TextureCreate(width, height);
+  uint32_t* into = yel::TextureLockPixels(texture, nullptr, nullptr);
+  std::copy(pixels.begin(), pixels.end(), into);
+  yel::TextureUnlockPixels(texture, true);
+  return texture;
+}
+
+// The 64 layers as full-screen sprites.
+std::vector<yel::SpriteQuad> LayerQuads(yel::SoftRenderer& renderer) {
   std::vector<yel::SpriteQuad> quads;
   for (const auto& layer : Layers()) {
-    YelTexture* texture = renderer->TextureCreate(kWidth, kHeight);
-    uint32_t* pixels = yel::TextureLockPixels(texture, nullptr, nullptr);
-    std::copy(layer.begin(), layer.end(), pixels);
-    yel::TextureUnlockPixels(texture, true);
     yel::SpriteQuad quad;
-    quad.texture = texture;
+    quad.texture = TextureOf(renderer, layer, kWidth, kHeight);
     quad.rect = YelRect{0, 0, kWidth, kHeight};
     quads.push_back(quad);
   }
+  return quads;
+}
+
+void ReleaseQuads(yel::SoftRenderer& renderer, const std::vector<yel::SpriteQuad>& quads) {
+  for (const yel::SpriteQuad& quad : quads) renderer.TextureRelease(quad.texture);
+}
+
+void BM_SoftRendererFrame(benchmark::State& state) {
+  std::unique_ptr<yel::SoftRenderer> renderer = LayerRenderer();
+  const std::vector<yel::SpriteQuad> quads = LayerQuads(*renderer);
   for (auto _ : state) {
     renderer->BeginFrame(0xFF000000u);
     for (const yel::SpriteQuad& quad : quads) renderer->DrawSprite(quad);
     benchmark::DoNotOptimize(renderer->Frame());
   }
   state.SetItemsProcessed(state.iterations() * kSprites * static_cast<int64_t>(kPixels));
-  for (const yel::SpriteQuad& quad : quads) renderer->TextureRelease(quad.texture);
+  ReleaseQuads(*renderer, quads);
 }
 BENCHMARK(BM_SoftRendererFrame)->Unit(benchmark::kMillisecond);
+
+// A 64 x 64 sprite over the 64 layers, moved 3 pixels right and 2 down each frame; each frame is
+// recorded and compared as present does. Argument 0 composes every frame whole (the baseline),
+// 1 only the area the move changed.
+void BM_MovingSpriteOverLayers(benchmark::State& state) {
+  const bool in_part = state.range(0) != 0;
+  std::unique_ptr<yel::SoftRenderer> renderer = LayerRenderer();
+  std::vector<yel::SpriteQuad> quads = LayerQuads(*renderer);
+  constexpr int32_t kSide = 64;
+  yel::SpriteQuad& moving = quads.emplace_back();
+  moving.texture =
+      TextureOf(*renderer, std::vector<uint32_t>(kSide * kSide, 0xC0FF8040u), kSide, kSide);
+  moving.rect = YelRect{0, 0, kSide, kSide};
+  yel::FrameRecorder kept, next;
+  const auto record = [&](yel::FrameRecorder& into) {
+    into.Begin(renderer.get(), nullptr, 0xFF000000u);
+    for (const yel::SpriteQuad& quad : quads) into.DrawSprite(quad);
+    into.Seal();
+  };
+  record(kept);
+  renderer->BeginFrame(0xFF000000u);
+  kept.Replay(*renderer);
+  int32_t step = 0;
+  for (auto _ : state) {
+    ++step;
+    moving.x = static_cast<float>((step * 3) % (kWidth - kSide));
+    moving.y = static_cast<float>((step * 2) % (kHeight - kSide));
+    record(next);
+    YelRect area;
+    if (in_part && yel::SoftFrameDamage(kept, next, kWidth, kHeight, area)) {
+      renderer->BeginFrameIn(0xFF000000u, area);
+    } else {
+      renderer->BeginFrame(0xFF000000u);
+    }
+    next.Replay(*renderer);
+    benchmark::DoNotOptimize(renderer->Frame());
+    kept.SwapWith(next);
+  }
+  ReleaseQuads(*renderer, quads);
+}
+BENCHMARK(BM_MovingSpriteOverLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

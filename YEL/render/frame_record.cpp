@@ -37,7 +37,16 @@ bool SameQuad(const SpriteQuad& a, const SpriteQuad& b) {
          (a.fx != nullptr) == (b.fx != nullptr);
 }
 
-bool SameDraw(const RecordedDraw& a, const RecordedDraw& b) {
+void ReadPixelState(const YelTexture* texture, const SoftImage*& image, uint32_t& generation) {
+  if (!texture || !texture->slot) return;
+  // The generation first: a write that lands in between makes the next frame differ.
+  generation = texture->slot->generation.load();
+  image = texture->slot->image;
+}
+
+}  // namespace
+
+bool SameRecordedDraw(const RecordedDraw& a, const RecordedDraw& b) {
   if (a.kind != b.kind) return false;
   if (a.kind == RecordedDraw::Kind::kScreenFx) return SameFx(a.fx, b.fx);
   if (!SameQuad(a.first, b.first) || (a.first.fx && !SameFx(a.fx, b.fx))) return false;
@@ -47,15 +56,6 @@ bool SameDraw(const RecordedDraw& a, const RecordedDraw& b) {
   if (a.kind == RecordedDraw::Kind::kSprite) return true;
   return SameQuad(a.second, b.second) && SameFloat(a.factor, b.factor);
 }
-
-void ReadPixelState(const YelTexture* texture, const SoftImage*& image, uint32_t& generation) {
-  if (!texture || !texture->slot) return;
-  // The generation first: a write that lands in between makes the next frame differ.
-  generation = texture->slot->generation.load();
-  image = texture->slot->image;
-}
-
-}  // namespace
 
 void MarkFrameChanged() {
   g_frame_changed.store(true, std::memory_order_release);
@@ -90,12 +90,9 @@ void FrameRecorder::Seal() {
 }
 
 bool FrameRecorder::SameAs(const FrameRecorder& other) const {
-  if (render_ != other.render_ || clear_colour_ != other.clear_colour_ ||
-      draws_.size() != other.draws_.size()) {
-    return false;
-  }
+  if (!SameListAs(other) || draws_.size() != other.draws_.size()) return false;
   for (size_t i = 0; i < draws_.size(); ++i) {
-    if (!SameDraw(draws_[i], other.draws_[i])) return false;
+    if (!SameRecordedDraw(draws_[i], other.draws_[i])) return false;
   }
   return true;
 }

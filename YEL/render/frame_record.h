@@ -37,6 +37,9 @@ struct RecordedDraw {
   uint32_t generations[2] = {0, 0};
 };
 
+// True when both draws draw the same things from the same pixels.
+bool SameRecordedDraw(const RecordedDraw& a, const RecordedDraw& b);
+
 // The draws of one frame. Main thread, under the render lock.
 class FrameRecorder final : public YelCore {
  public:
@@ -46,6 +49,11 @@ class FrameRecorder final : public YelCore {
   void Seal();
   // True when both records draw the same things from the same pixels.
   bool SameAs(const FrameRecorder& other) const;
+  // True when both records draw the same render list over the same clear colour.
+  bool SameListAs(const FrameRecorder& other) const {
+    return render_ == other.render_ && clear_colour_ == other.clear_colour_;
+  }
+  const std::vector<RecordedDraw>& Draws() const { return draws_; }
   // Draws the record on `core`, in order.
   void Replay(YelCore& core) const;
   void SwapWith(FrameRecorder& other);
@@ -81,6 +89,8 @@ struct FrameRecords {
   FrameRecorder next;
   FrameRecorder last;
   bool has_last = false;  // false until a frame was composed
+  // The back-end's frame shows `last` alone, with no screen effect drawn over it.
+  bool last_kept = false;
 };
 
 }  // namespace yel

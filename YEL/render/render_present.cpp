@@ -29,27 +29,39 @@ void DrawList(YelRender* render, YelCore* core) {
   }
 }
 
-// Runs the render list's callbacks into the frame's record; true when the frame differs from
-// the last composed one.
-bool RecordFrame(YelSystem& system, YelRender* render, YelCore& core) {
+// How the recorded frame compares with the last composed one.
+enum class FrameChange { kNone, kDraws, kWhole };
+
+// Runs the render list's callbacks into the frame's record and compares it with the last
+// composed one.
+FrameChange RecordFrame(YelSystem& system, YelRender* render, YelCore& core) {
   FrameRecords& records = system.frame_records;
   // Taken first: a change reported from here on reaches the next frame at the latest.
   const bool marked = TakeFrameChanged();
   records.next.Begin(&core, render, system.clear_colour);
   DrawList(render, &records.next);
   records.next.Seal();
-  return marked || !records.has_last || ScreenEffectRunning() || !records.next.SameAs(records.last);
+  if (marked || !records.has_last || ScreenEffectRunning()) return FrameChange::kWhole;
+  if (records.next.SameAs(records.last)) return FrameChange::kNone;
+  // A frame with a screen effect drawn over it holds more than its record: it is composed whole.
+  return records.last_kept ? FrameChange::kDraws : FrameChange::kWhole;
 }
 
-// Composes the recorded frame and shows it; false when the back-end cannot draw now.
-bool ComposeFrame(YelSystem& system, YelCore& core) {
+// Composes the recorded frame (only where its draws changed, when the back-end can) and shows
+// it; false when the back-end cannot draw now.
+bool ComposeFrame(YelSystem& system, YelCore& core, FrameChange change) {
   FrameRecords& records = system.frame_records;
-  if (!RendererBeginFrame(system, system.clear_colour)) return false;
+  const bool in_part =
+      change == FrameChange::kDraws &&
+      RendererBeginChangedFrame(system, system.clear_colour, records.last, records.next);
+  if (!in_part && !RendererBeginFrame(system, system.clear_colour)) return false;
   records.next.Replay(core);
+  const bool effect = ScreenEffectRunning();
   ScreenEffectDrawOver(system);
   RendererEndFrame(system);
   records.last.SwapWith(records.next);
   records.has_last = true;
+  records.last_kept = !effect && !ScreenEffectRunning();
   system.last_frame.Composed();
   return true;
 }
@@ -78,7 +90,8 @@ int YelRenderPresent() {
   if (!core) {
     DrawList(render, nullptr);
     ScreenEffectDrawOver(*system);
-  } else if (RecordFrame(*system, render, *core) && !ComposeFrame(*system, *core)) {
+  } else if (const FrameChange change = RecordFrame(*system, render, *core);
+             change != FrameChange::kNone && !ComposeFrame(*system, *core, change)) {
     // Nothing could be drawn: the next frame tries again.
     MarkFrameChanged();
   }

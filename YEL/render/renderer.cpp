@@ -10,6 +10,7 @@
 #include "YEL/render/backend.h"
 #include "YEL/render/frame_record.h"
 #include "YEL/render/gl_renderer.h"
+#include "YEL/render/soft_damage.h"
 #include "YEL/render/soft_renderer.h"
 #include "YEL/window/window_modes.h"
 #include "os/debug_output.h"
@@ -138,6 +139,8 @@ bool RendererHardwareBuilt() {
 
 bool RendererCreate(YelSystem& system, bool hardware) {
   if (system.core.load()) return false;
+  // A new back-end holds no frame that a later one could be composed over in part.
+  MarkFrameChanged();
   if (hardware) return CreateHardware(system);
   std::unique_ptr<SoftRenderer> renderer = SoftRenderer::Create(ParamsFrom(system));
   if (!renderer) return false;
@@ -191,6 +194,14 @@ YelCore* RendererCore(YelSystem& system) {
 bool RendererBeginFrame(YelSystem& system, uint32_t clear_colour) {
   YelCore* core = system.core.load();
   return !core || core->BeginFrame(clear_colour);
+}
+
+bool RendererBeginChangedFrame(YelSystem& system, uint32_t clear_colour, const FrameRecorder& kept,
+                               const FrameRecorder& next) {
+  auto* soft = dynamic_cast<SoftRenderer*>(system.core.load());
+  YelRect area;
+  return soft && SoftFrameDamage(kept, next, soft->FrameWidth(), soft->FrameHeight(), area) &&
+         soft->BeginFrameIn(clear_colour, area);
 }
 
 void RendererThreadDone(YelSystem& system) {

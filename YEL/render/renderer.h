@@ -10,6 +10,7 @@
 namespace yel {
 
 struct YelSystem;
+class FrameRecorder;
 
 // Creates the hardware (flags bit 3) or software back-end; false when it cannot start.
 bool RendererCreate(YelSystem& system, bool hardware);
@@ -32,6 +33,11 @@ int RendererRestoreDevice(YelSystem& system);
 YelCore* RendererCore(YelSystem& system);
 // Begins a frame cleared to `clear_colour`; false when nothing can be drawn now (device lost).
 bool RendererBeginFrame(YelSystem& system, uint32_t clear_colour);
+// Begins a frame that composes anew only the area where the draws of `next` differ from those of
+// `kept`, which the back-end's frame holds exactly; false when the back-end composes whole frames
+// only (GL), the change is not known to an area, or nothing can be drawn now.
+bool RendererBeginChangedFrame(YelSystem& system, uint32_t clear_colour, const FrameRecorder& kept,
+                               const FrameRecorder& next);
 // The thread that drew frames draws no more: it lets go of what binds the back-end to it.
 void RendererThreadDone(YelSystem& system);
 // Ends the frame and shows it.

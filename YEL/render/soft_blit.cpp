@@ -36,19 +36,35 @@ YelRect ClipToImage(const YelRect& rect, const SoftImage& image) {
   return r;
 }
 
+// A rectangle of the target in 64 bits: a rectangle or position from a script may lie anywhere
+// in 32 bits, and the moves below must not wrap.
+struct TargetArea {
+  int64_t left, top, right, bottom;
+};
+
+TargetArea CutToTarget(const SoftTarget& target, const YelRect& clip) {
+  return TargetArea{std::max<int64_t>(clip.left, 0), std::max<int64_t>(clip.top, 0),
+                    std::min<int64_t>(clip.right, target.width),
+                    std::min<int64_t>(clip.bottom, target.height)};
+}
+
+YelRect ToRect(const TargetArea& area) {
+  if (area.left >= area.right || area.top >= area.bottom) return YelRect{};
+  return YelRect{static_cast<int32_t>(area.left), static_cast<int32_t>(area.top),
+                 static_cast<int32_t>(area.right), static_cast<int32_t>(area.bottom)};
+}
+
 void BlitUnrotated(const SoftTarget& target, const SoftImage& source, const SoftBlitParams& p,
-                   BlendMode mode) {
-  // In 64 bits: a rectangle or position from a script may lie anywhere in 32 bits, and the moves
-  // below must not wrap.
+                   BlendMode mode, const TargetArea& clip) {
   const YelRect inside = ClipToImage(p.rect, source);
   // The part of the rectangle outside the image is not drawn, nor does it move the rest.
   int64_t x = int64_t{p.x} + inside.left - p.rect.left;
   int64_t y = int64_t{p.y} + inside.top - p.rect.top;
   int64_t left = inside.left, top = inside.top;
-  if (x < 0) left -= x, x = 0;
-  if (y < 0) top -= y, y = 0;
-  const int64_t width = std::min<int64_t>(inside.right - left, target.width - x);
-  const int64_t height = std::min<int64_t>(inside.bottom - top, target.height - y);
+  if (x < clip.left) left += clip.left - x, x = clip.left;
+  if (y < clip.top) top += clip.top - y, y = clip.top;
+  const int64_t width = std::min<int64_t>(inside.right - left, clip.right - x);
+  const int64_t height = std::min<int64_t>(inside.bottom - top, clip.bottom - y);
   if (width <= 0 || height <= 0) return;
   const YelRect r{static_cast<int32_t>(left), static_cast<int32_t>(top), inside.right,
                   inside.bottom};
@@ -86,20 +102,37 @@ void MapRow(const InverseMap& m, const SoftImage& source, const YelRect& rect, i
   }
 }
 
-void BlitRotated(const SoftTarget& target, const SoftImage& source, const SoftBlitParams& p,
-                 BlendMode mode) {
+// Where a rotated or scaled rectangle's canvas lands: a square of the rectangle's diagonal,
+// scaled, centred on the rectangle's unrotated place.
+struct Canvas {
+  int32_t rect_w, rect_h;  // the rectangle, at most kMaxCanvasSide a side
+  int32_t width, height;
+  int64_t left, top;
+};
+
+// False when the blit draws nothing: an empty rectangle, or a scale that is not positive.
+bool PlaceCanvas(const SoftBlitParams& p, Canvas& canvas) {
   const int32_t w =
       static_cast<int32_t>(std::min<int64_t>(int64_t{p.rect.right} - p.rect.left, kMaxCanvasSide));
   const int32_t h =
       static_cast<int32_t>(std::min<int64_t>(int64_t{p.rect.bottom} - p.rect.top, kMaxCanvasSide));
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0) return false;
   const int32_t d =
       static_cast<int32_t>(std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h));
-  if (!(p.scale_x > 0.0f) || !(p.scale_y > 0.0f)) return;  // also refuses NaN
+  if (!(p.scale_x > 0.0f) || !(p.scale_y > 0.0f)) return false;  // also refuses NaN
   const float side = static_cast<float>(kMaxCanvasSide);
   const int32_t cw = static_cast<int32_t>(std::min(p.scale_x * static_cast<float>(d), side));
   const int32_t ch = static_cast<int32_t>(std::min(p.scale_y * static_cast<float>(d), side));
-  if (cw <= 0 || ch <= 0) return;
+  if (cw <= 0 || ch <= 0) return false;
+  canvas = Canvas{w, h, cw, ch, int64_t{p.x} - ((cw - w) >> 1), int64_t{p.y} - ((ch - h) >> 1)};
+  return true;
+}
+
+void BlitRotated(const SoftTarget& target, const SoftImage& source, const SoftBlitParams& p,
+                 BlendMode mode, const TargetArea& clip) {
+  Canvas canvas;
+  if (!PlaceCanvas(p, canvas)) return;
+  const int32_t cw = canvas.width, ch = canvas.height;
   const int32_t theta = ((-p.rotation) % 512 + 512) % 512;
   const auto& table = SineTable();
   const InverseMap map{table[(theta + 128) & 511],
@@ -108,14 +141,14 @@ void BlitRotated(const SoftTarget& target, const SoftImage& source, const SoftBl
                        static_cast<int64_t>(256.0f / p.scale_y),
                        cw,
                        ch,
-                       w,
-                       h};
-  const int64_t left = int64_t{p.x} - ((cw - w) >> 1), top = int64_t{p.y} - ((ch - h) >> 1);
-  // Only the canvas pixels that land on the target are mapped.
-  const int32_t from_x = static_cast<int32_t>(std::clamp<int64_t>(-left, 0, cw));
-  const int32_t to_x = static_cast<int32_t>(std::clamp<int64_t>(target.width - left, 0, cw));
-  const int32_t from_y = static_cast<int32_t>(std::clamp<int64_t>(-top, 0, ch));
-  const int32_t to_y = static_cast<int32_t>(std::clamp<int64_t>(target.height - top, 0, ch));
+                       canvas.rect_w,
+                       canvas.rect_h};
+  const int64_t left = canvas.left, top = canvas.top;
+  // Only the canvas pixels that land inside the clip are mapped.
+  const int32_t from_x = static_cast<int32_t>(std::clamp<int64_t>(clip.left - left, 0, cw));
+  const int32_t to_x = static_cast<int32_t>(std::clamp<int64_t>(clip.right - left, 0, cw));
+  const int32_t from_y = static_cast<int32_t>(std::clamp<int64_t>(clip.top - top, 0, ch));
+  const int32_t to_y = static_cast<int32_t>(std::clamp<int64_t>(clip.bottom - top, 0, ch));
   if (from_x >= to_x || from_y >= to_y) return;
   std::vector<uint32_t> row(static_cast<size_t>(to_x - from_x));
   // MapRow reads the rectangle's corner only; the rest lies in the map's rect_w and rect_h.
@@ -125,6 +158,10 @@ void BlitRotated(const SoftTarget& target, const SoftImage& source, const SoftBl
     uint32_t* dst = target.pixels + static_cast<size_t>(top + cy) * target.width + left + from_x;
     SoftBlendRow(dst, row.data(), to_x - from_x, p.colour, mode);
   }
+}
+
+bool Transformed(const SoftBlitParams& p) {
+  return p.rotation != 0 || p.scale_x != 1.0f || p.scale_y != 1.0f;
 }
 
 }  // namespace
@@ -151,12 +188,35 @@ void SoftBlendRow(uint32_t* target, const uint32_t* source, int32_t count, uint3
 
 void SoftBlit(const SoftTarget& target, const SoftImage& source, const SoftBlitParams& params,
               BlendMode mode) {
+  SoftBlit(target, source, params, mode, YelRect{0, 0, target.width, target.height});
+}
+
+void SoftBlit(const SoftTarget& target, const SoftImage& source, const SoftBlitParams& params,
+              BlendMode mode, const YelRect& clip) {
   if (!target.pixels || !source.pixels) return;
-  if (params.rotation != 0 || params.scale_x != 1.0f || params.scale_y != 1.0f) {
-    BlitRotated(target, source, params, mode);
+  const TargetArea area = CutToTarget(target, clip);
+  if (area.left >= area.right || area.top >= area.bottom) return;
+  if (Transformed(params)) {
+    BlitRotated(target, source, params, mode, area);
   } else {
-    BlitUnrotated(target, source, params, mode);
+    BlitUnrotated(target, source, params, mode, area);
   }
+}
+
+YelRect SoftBlitBounds(const SoftTarget& target, const SoftBlitParams& params) {
+  const TargetArea whole = CutToTarget(target, YelRect{0, 0, target.width, target.height});
+  if (!Transformed(params)) {
+    // The rectangle's place holds every pixel the image has of it.
+    const int64_t left = params.x, top = params.y;
+    return ToRect(TargetArea{std::max(left, whole.left), std::max(top, whole.top),
+                             std::min(left + params.rect.right - params.rect.left, whole.right),
+                             std::min(top + params.rect.bottom - params.rect.top, whole.bottom)});
+  }
+  Canvas canvas;
+  if (!PlaceCanvas(params, canvas)) return YelRect{};
+  return ToRect(TargetArea{std::max(canvas.left, whole.left), std::max(canvas.top, whole.top),
+                           std::min(canvas.left + canvas.width, whole.right),
+                           std::min(canvas.top + canvas.height, whole.bottom)});
 }
 
 }  // namespace yel

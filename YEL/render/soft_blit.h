@@ -30,6 +30,13 @@ struct SoftBlitParams {
 // Parts outside the target or the image are cut.
 void SoftBlit(const SoftTarget& target, const SoftImage& source, const SoftBlitParams& params,
               BlendMode mode);
+// The same blit with only the pixels inside `clip` (target coordinates) written; every pixel it
+// writes is the one the whole blit writes there.
+void SoftBlit(const SoftTarget& target, const SoftImage& source, const SoftBlitParams& params,
+              BlendMode mode, const YelRect& clip);
+// The part of the target the blit may write, whatever the image holds: an unrotated rectangle's
+// place, or the canvas of a rotated or scaled one. Empty (left >= right) when it writes nothing.
+YelRect SoftBlitBounds(const SoftTarget& target, const SoftBlitParams& params);
 
 // Blends `count` source pixels onto a target row by the mode, with the colour.
 void SoftBlendRow(uint32_t* target, const uint32_t* source, int32_t count, uint32_t colour,

@@ -27,6 +27,7 @@ SoftRenderer::SoftRenderer(const RendererParams& params)
     : params_(params),
       slots_(params.texture_slot_count),
       frame_(static_cast<size_t>(params.game_width) * static_cast<size_t>(params.game_height)),
+      clip_{0, 0, params.game_width, params.game_height},
       view_{0, 0, params.window_width, params.window_height} {}
 
 SoftRenderer::~SoftRenderer() = default;
@@ -35,8 +36,34 @@ bool SoftRenderer::BeginFrame(uint32_t clear_colour) {
   // Nothing brings a window back the way a lost display mode would need, so a restore is all a
   // failed present needs before the next frame tries again.
   if (restore_needed_.load() != 0 && Restore() != 0) return false;
+  clip_ = YelRect{0, 0, FrameWidth(), FrameHeight()};
   std::fill(frame_.begin(), frame_.end(), clear_colour);
   return true;
+}
+
+bool SoftRenderer::BeginFrameIn(uint32_t clear_colour, const YelRect& area) {
+  if (restore_needed_.load() != 0 && Restore() != 0) return false;
+  clip_ =
+      YelRect{std::clamp(area.left, 0, FrameWidth()), std::clamp(area.top, 0, FrameHeight()),
+              std::clamp(area.right, 0, FrameWidth()), std::clamp(area.bottom, 0, FrameHeight())};
+  if (clip_.right < clip_.left) clip_.right = clip_.left;
+  for (int32_t y = clip_.top; y < clip_.bottom; ++y) {
+    uint32_t* row = frame_.data() + static_cast<size_t>(y) * FrameWidth();
+    std::fill(row + clip_.left, row + clip_.right, clear_colour);
+  }
+  return true;
+}
+
+SoftBlitParams SoftBlitParamsOf(const SpriteQuad& quad) {
+  SoftBlitParams blit;
+  blit.x = TruncateFloat(quad.x) + quad.offset_x;
+  blit.y = TruncateFloat(quad.y) + quad.offset_y;
+  blit.scale_x = quad.scale_x;
+  blit.scale_y = quad.scale_y;
+  blit.rotation = TruncateFloat(quad.angle);
+  blit.colour = quad.colour;
+  blit.rect = quad.rect;
+  return blit;
 }
 
 void SoftRenderer::DrawSprite(const SpriteQuad& quad) {
@@ -55,18 +82,11 @@ void SoftRenderer::DrawSprite(const SpriteQuad& quad) {
   if (!slot->image) return;
   if (quad.render_mode >= 1 && quad.render_mode <= 3)
     blend_ = static_cast<BlendMode>(quad.render_mode);
-  SoftBlitParams blit;
-  blit.x = TruncateFloat(quad.x) + quad.offset_x;
-  blit.y = TruncateFloat(quad.y) + quad.offset_y;
-  blit.scale_x = quad.scale_x;
-  blit.scale_y = quad.scale_y;
-  blit.rotation = TruncateFloat(quad.angle);
-  blit.colour = quad.colour;
-  blit.rect = quad.rect;
+  const SoftBlitParams blit = SoftBlitParamsOf(quad);
   if (quad.fx) {
     DrawSpriteThroughFx(*slot->image, blit, *quad.fx);
   } else {
-    SoftBlit(FrameTarget(), *slot->image, blit, blend_);
+    SoftBlit(FrameTarget(), *slot->image, blit, blend_, clip_);
   }
   blend_ = BlendMode::kAlpha;
 }

@@ -17,6 +17,9 @@
 
 namespace yel {
 
+// Where and how the software blit draws a sprite: the position and the angle truncated.
+SoftBlitParams SoftBlitParamsOf(const SpriteQuad& quad);
+
 class SoftRenderer final : public YelCore {
  public:
   // Null when the game size is not positive or the frame cannot be allocated.
@@ -28,6 +31,10 @@ class SoftRenderer final : public YelCore {
   bool TextureRelease(YelTexture* texture) override;
 
   bool BeginFrame(uint32_t clear_colour) override;
+  // Begins a frame that composes only `area` (cut to the frame) anew, cleared, and keeps the
+  // pixels around it as the last frame left them; the draws of the frame are made as for a whole
+  // one. The end shows the whole frame. False when nothing can be drawn now.
+  bool BeginFrameIn(uint32_t clear_colour, const YelRect& area);
   void DrawSprite(const SpriteQuad& quad) override;
   bool DrawSpritePair(const SpriteQuad& incoming, const SpriteQuad& outgoing,
                       float factor) override;
@@ -67,6 +74,8 @@ class SoftRenderer final : public YelCore {
   // The two FX images (game size) of the effects, made when an effect first needs them; main
   // thread.
   std::vector<uint32_t> fx_images_[2];
+  // The part of the frame that draws write: all of it, or the area a partial frame composes.
+  YelRect clip_;
   // Between draws the blend mode is alpha; a draw sets it from the sprite's render mode.
   BlendMode blend_ = BlendMode::kAlpha;
   // Set when the window did not take a frame; frames are skipped until a restore clears it.

@@ -11,11 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "YEL/transitions/screen_transitions.h"
 #include "YEL/render/camera.h"
+#include "YEL/render/frame_record.h"
 #include "YEL/render/gl_renderer.h"
 #include "YEL/render/last_frame.h"
 #include "YEL/render/renderer.h"
+#include "YEL/transitions/screen_transitions.h"
 #include "YEL/window/window_proc.h"
 #include "os/window.h"
 #include "tests/yel/sprite_test_support.h"
@@ -133,6 +134,32 @@ TEST_F(FrameChangesTest, TheComposedFrameShowsTheChange) {
   Present();
   EXPECT_EQ(Pixel(0, 0), 0xFF000000u);
   EXPECT_TRUE(Near(Pixel(32, 0), 0xFF00FF00u));
+  YelSpriteRelease(render_, sprite);
+}
+
+// A moved sprite is composed again where it was and where it is; the rest of the software frame
+// is kept, until a change outside the draws composes all of it.
+TEST_F(FrameChangesTest, AMovedSpriteIsComposedOnlyWhereItWasAndIs) {
+  YelSprite* sprite = Square(8, 0xFFFF0000, 1);
+  PresentUntilIdle();
+  // Written into the kept frame from outside: only a compose of this pixel changes it again.
+  uint32_t& kept = const_cast<uint32_t*>(renderer_->Frame())[40 * kGameWidth + 60];
+  kept = 0xFFABCDEF;
+  YelSpriteSetPos(sprite, 16, 8, 0);
+  const uint64_t composed = Composed();
+  Present();
+  EXPECT_EQ(Composed(), composed + 1);
+  EXPECT_EQ(Pixel(0, 0), 0xFF000000u);
+  EXPECT_TRUE(Near(Pixel(16, 8), 0xFFFF0000u));
+  EXPECT_EQ(kept, 0xFFABCDEFu);
+  // The last frame's readers (thumbnails, the back-buffer copy) see the frame so composed.
+  std::vector<uint32_t> last(kGameWidth * kGameHeight, 0);
+  ASSERT_TRUE(system_.last_frame.Copy(system_, last.data(), kGameWidth, kGameHeight, kGameWidth));
+  EXPECT_TRUE(Near(last[8 * kGameWidth + 16], 0xFFFF0000u));
+  EXPECT_EQ(last[0], 0xFF000000u);
+  yel::MarkFrameChanged();
+  Present();
+  EXPECT_EQ(kept, 0xFF000000u);
   YelSpriteRelease(render_, sprite);
 }
 

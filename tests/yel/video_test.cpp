@@ -206,7 +206,7 @@ TEST_F(VideoTest, WithScreenEffectsASkipFadesOutOverASecond) {
   EXPECT_EQ(IsMovie(), 0);
 }
 
-double Loudness(const std::vector<int16_t>& samples) {
+double VideoLoudness(const std::vector<int16_t>& samples) {
   double sum = 0;
   for (int16_t s : samples) sum += static_cast<double>(s) * s;
   return samples.empty() ? 0 : std::sqrt(sum / samples.size());
@@ -231,7 +231,7 @@ TEST_F(VideoTest, TheFadeOutLowersTheSoundWithThePicture) {
   sound->mixer.Mix(mix.data(), 2000);  // past the coder's quiet start
   mix.assign(2 * 2000, 0);
   sound->mixer.Mix(mix.data(), 2000);
-  const double full = Loudness(mix);
+  const double full = VideoLoudness(mix);
   EXPECT_GT(full, 3000.0);
   YelInputSetKeyPush(yel::kKeyEsc);
   yel::VideoStep(system_);
@@ -240,7 +240,7 @@ TEST_F(VideoTest, TheFadeOutLowersTheSoundWithThePicture) {
   yel::VideoStep(system_);
   mix.assign(2 * 2000, 0);
   sound->mixer.Mix(mix.data(), 2000);
-  EXPECT_NEAR(Loudness(mix) / full, 0.5, 0.1);
+  EXPECT_NEAR(VideoLoudness(mix) / full, 0.5, 0.1);
   system_.frame_time += 600;
   yel::VideoStep(system_);
   ASSERT_TRUE(HandleNotice());
