@@ -297,6 +297,13 @@ void AudioMixer::ReleaseBuffer(AudioBuffer* buffer) {
 void AudioMixer::Mix(int16_t* out, uint32_t frames) {
   bool raised = false;
   std::lock_guard lock(mutex_);
+  // With no buffer playing the mix is silence: the device pulls it without a pass over the
+  // samples.
+  if (std::none_of(buffers_.begin(), buffers_.end(),
+                   [](const AudioBuffer* buffer) { return buffer->playing_; })) {
+    std::fill_n(out, frames * 2, int16_t{0});
+    return;
+  }
   while (frames > 0) {
     const uint32_t chunk = std::min(frames, kChunkFrames);
     std::fill_n(scratch_, chunk * 2, 0.0f);

@@ -79,16 +79,39 @@ ScancodeWords TakePressed(RawInput& raw) {
   return pressed;
 }
 
+// Where a key bit is read: a mouse button, or the scancodes that stand for its key.
+struct KeyBitSource {
+  uint32_t mouse_button = 0;
+  int scancode_count = 0;
+  uint32_t scancodes[os::kMaxScancodesPerKey] = {};
+};
+using KeyBitSources = std::array<KeyBitSource, kKeyBitCount>;
+
+// Looked up in the key table once, not in every poll.
+const KeyBitSources& KeyBitSourceTable() {
+  static const KeyBitSources sources = [] {
+    KeyBitSources out{};
+    for (int bit = 0; bit < kKeyBitCount; ++bit) {
+      out[bit].mouse_button = os::VirtualKeyMouseButton(kKeyTable[bit]);
+      out[bit].scancode_count = os::VirtualKeyScancodes(kKeyTable[bit], out[bit].scancodes);
+    }
+    return out;
+  }();
+  return sources;
+}
+
 // The keys down now or pressed since the last poll (`pressed`, taken from the raw state).
 uint32_t RawKeyWord(const YelSystem& system, const ScancodeWords& pressed) {
+  const RawInput& raw = system.input.raw;
+  const KeyBitSources& sources = KeyBitSourceTable();
   uint32_t word = 0;
   for (int bit = 0; bit < kKeyBitCount; ++bit) {
-    bool down = InputKeyDown(system, kKeyTable[bit]);
-    uint32_t scancodes[os::kMaxScancodesPerKey];
-    const int count = os::VirtualKeyScancodes(kKeyTable[bit], scancodes);
-    for (int i = 0; i < count && !down; ++i) {
-      const uint32_t code = scancodes[i];
-      down = code < os::kScancodeCount && (pressed[code / 32] & (1u << (code % 32)));
+    const KeyBitSource& source = sources[bit];
+    bool down = source.mouse_button != 0 && (raw.buttons & source.mouse_button) != 0;
+    for (int i = 0; i < source.scancode_count && !down; ++i) {
+      const uint32_t code = source.scancodes[i];
+      down = ScancodeDown(raw, code) ||
+             (code < os::kScancodeCount && (pressed[code / 32] & (1u << (code % 32))));
     }
     if (down) word |= 1u << bit;
   }

@@ -103,6 +103,9 @@ struct SoundSystem {
   std::array<int32_t, kSoundTypeCount> type_volume{};
   int32_t command_mark = 0;
   uint64_t passes = 0;
+  // Set by a pass after which no channel needs the next one: the thread then waits for a wake
+  // (a command, a notification of the mixer, the end) instead of passing every 10 ms.
+  bool idle = false;
 
   // The streaming thread.
   os::Thread thread;

@@ -9,9 +9,10 @@ namespace yel {
 namespace {
 
 // Notification bits of a streaming buffer, in the order of its offsets.
-constexpr uint32_t kPartZeroPlays = 1u << 0;  // cursor reached offset 0
-constexpr uint32_t kPartOnePlays = 1u << 1;   // cursor reached the second half
-constexpr uint32_t kPassWaitMs = 10;          // the grain of fades and commands
+constexpr uint32_t kPartZeroPlays = 1u << 0;     // cursor reached offset 0
+constexpr uint32_t kPartOnePlays = 1u << 1;      // cursor reached the second half
+constexpr uint32_t kPassWaitMs = 10;             // the grain of fades and commands
+constexpr uint32_t kWaitForWorkMs = UINT32_MAX;  // idle: every call that gives work wakes it
 
 // The channels that own the streaming buffers, in buffer order: type 3 channels 0 and 1, then
 // type 0 channels 0 and 1.
@@ -66,6 +67,23 @@ void ServeNotifications(SoundSystem& sound) {
   }
 }
 
+// A channel that the next pass must look at although nothing wakes the thread for it: a
+// command not yet carried out, a fade that runs on the clock, or a stream whose position is
+// followed and whose buffer is refilled.
+bool NeedsNextPass(const SoundChannel& channel) {
+  if (!channel.loaded || !channel.buffer) return false;
+  if (channel.fade_state != kFadeNone) return true;
+  if (channel.command != kSoundCommandNone && channel.command != kSoundCommandDone) return true;
+  return Group(channel.group).streamed && (channel.playing || channel.tail_playing);
+}
+
+bool AnyChannelNeedsNextPass(const SoundSystem& sound) {
+  for (const SoundChannel& channel : sound.channels) {
+    if (NeedsNextPass(channel)) return true;
+  }
+  return false;
+}
+
 void CloseEverything(SoundSystem& sound) {
   std::lock_guard lock(sound.lock);
   for (int type : kCloseOrder) {
@@ -78,6 +96,11 @@ void CloseEverything(SoundSystem& sound) {
     }
   }
   sound.pass_done.notify_all();
+}
+
+bool IdleAfterPass(SoundSystem& sound) {
+  std::lock_guard lock(sound.lock);
+  return sound.idle;
 }
 
 }  // namespace
@@ -95,6 +118,7 @@ void SoundStreamPass(SoundSystem& sound) {
     }
   }
   ++sound.passes;
+  sound.idle = !AnyChannelNeedsNextPass(sound);
   sound.pass_done.notify_all();
 }
 
@@ -107,7 +131,9 @@ void SoundStreamThread(SoundSystem& sound) {
   sound.ready.store(true);
   sound.started.Set();
   while (!sound.stop_requested.load()) {
-    sound.mixer.WaitForNotification(kPassWaitMs);
+    // A wake raised after the pass and before this wait is kept by the mixer, so no command
+    // written meanwhile waits for the next one.
+    sound.mixer.WaitForNotification(IdleAfterPass(sound) ? kWaitForWorkMs : kPassWaitMs);
     SoundStreamPass(sound);
   }
   CloseEverything(sound);

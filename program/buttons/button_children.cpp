@@ -27,15 +27,13 @@ bool AdvButtonSetChild(int32_t group, int32_t parent, int32_t child, int32_t x, 
                   group, parent, child);
     return false;
   }
-  ButtonChildLink& link = ButtonChildLinkAt(group, child);
   if (parent == -1) {
-    link = ButtonChildLink{};
+    ButtonChildLinkSet(group, child, ButtonChildLink{});
     return true;
   }
   GraphicSlot* slot = AdvGraphicSlotFromIndex(AdvImageNoToSlot(ButtonImageNo(group, child)));
   if (!slot) return true;
-  link.child = slot;
-  link.parent = ButtonImageNo(group, parent);
+  ButtonChildLinkSet(group, child, ButtonChildLink{slot, ButtonImageNo(group, parent)});
   slot->offset_position[0] = x;
   slot->offset_position[1] = y;
   slot->offset_float_position[0] = static_cast<float>(x);

@@ -14,9 +14,20 @@
 namespace adv {
 namespace {
 
-std::array<ButtonChildLink, kButtonGroupCount * kButtonsPerGroup>& ChildLinks() {
-  static std::array<ButtonChildLink, kButtonGroupCount * kButtonsPerGroup> links{};
-  return links;
+// The links of every button, and how many of them link a child to a parent: with none, the
+// per-frame update has nothing to walk.
+struct ChildLinkTable {
+  std::array<ButtonChildLink, kButtonGroupCount * kButtonsPerGroup> links{};
+  int32_t linked = 0;
+};
+
+ChildLinkTable& ChildLinks() {
+  static ChildLinkTable table;
+  return table;
+}
+
+bool Linked(const ButtonChildLink& link) {
+  return link.child && link.parent != 0;
 }
 
 YelSprite* SpriteOf(const ButtonRecord& record) {
@@ -293,17 +304,24 @@ int32_t AdvButtonGetSpecial(const AdvContext& context, int32_t group, int32_t st
   }
 }
 
-ButtonChildLink& ButtonChildLinkAt(int32_t group, int32_t index) {
-  return ChildLinks()[static_cast<size_t>(ButtonSlotEntry(group, index))];
+void ButtonChildLinkSet(int32_t group, int32_t index, const ButtonChildLink& link) {
+  ChildLinkTable& table = ChildLinks();
+  ButtonChildLink& entry = table.links[static_cast<size_t>(ButtonSlotEntry(group, index))];
+  table.linked += (Linked(link) ? 1 : 0) - (Linked(entry) ? 1 : 0);
+  entry = link;
 }
 
 void AdvButtonChildLinkClear() {
-  ChildLinks().fill(ButtonChildLink{});
+  ChildLinkTable& table = ChildLinks();
+  table.links.fill(ButtonChildLink{});
+  table.linked = 0;
 }
 
 void AdvButtonChildLinkUpdate(AdvContext&) {
-  for (ButtonChildLink& link : ChildLinks()) {
-    if (!link.child || link.parent == 0) continue;
+  ChildLinkTable& table = ChildLinks();
+  if (table.linked == 0) return;
+  for (ButtonChildLink& link : table.links) {
+    if (!Linked(link)) continue;
     GraphicSlot* parent = AdvGraphicSlotFromIndex(AdvImageNoToSlot(link.parent));
     // A child or parent whose button is gone has nothing to follow: the child stays put.
     if (!parent || !AdvGraphicSlotListed(*parent) || !AdvGraphicSlotListed(*link.child)) continue;

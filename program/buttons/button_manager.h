@@ -72,7 +72,7 @@ struct ButtonChildLink {
   GraphicSlot* child = nullptr;
   uint32_t parent = 0;
 };
-ButtonChildLink& ButtonChildLinkAt(int32_t group, int32_t index);
+void ButtonChildLinkSet(int32_t group, int32_t index, const ButtonChildLink& link);
 void AdvButtonChildLinkClear();
 // Each linked child slot follows its parent slot.
 void AdvButtonChildLinkUpdate(AdvContext& context);

@@ -369,6 +369,14 @@ TEST_F(ButtonQueries, ChildButtonsFollowTheirParentUntilUnlinked) {
       "unlink:\n"
       "  cmd btn_set_child(0, -1, 2, 99, 99) -> v2\n"
       "  cmd btn_set_pos(0, 1, 0, 0)\n"
+      "  jmp finish\n"
+      "more:\n"
+      "  cmd btn_set(0, 3, f\"CHOICE\", 0, 0, 0, 1)\n"
+      "  cmd btn_set_child(0, -1, 2, 0, 0)\n"
+      "  cmd btn_set_child(0, -1, 2, 0, 0)\n"
+      "  cmd btn_set_child(0, 1, 3, 30, 40) -> v3\n"
+      "  cmd btn_set_child(0, 1, 3, 30, 40)\n"
+      "  cmd btn_set_pos(0, 1, 600, 500)\n"
       "  jmp finish\n");
   RunFrom("then");
   EXPECT_EQ(V(1), 1);
@@ -387,12 +395,19 @@ TEST_F(ButtonQueries, ChildButtonsFollowTheirParentUntilUnlinked) {
   EXPECT_EQ(adv::AdvGraphicSlotSums(child).position[0], 410) << "the child keeps its place";
   EXPECT_EQ(adv::AdvGraphicSlotSums(child).position[1], 220);
 
+  // Unlinking an unlinked child, and linking a linked one again, leave the other links at work.
+  RunFrom("more");
+  EXPECT_EQ(V(3), 1);
+  adv::AdvButtonChildLinkUpdate(c);
+  EXPECT_EQ(adv::AdvGraphicSlotSums(*c.buttons.groups[0].buttons[3].slot).position[0], 600 + 30);
+  EXPECT_EQ(adv::AdvGraphicSlotSums(*c.buttons.groups[0].buttons[3].slot).position[1], 500 + 40);
+
   struct Refused {
     int32_t group, parent, child;
   } refused[] = {{16, 1, 2},  {-1, 1, 2},  {0, -2, 2},   {0, -128, 2}, {0, 1, -1},
                  {0, 128, 2}, {0, 1, 128}, {15, 0, 119}, {15, 119, 0}};
   for (const Refused& k : refused) {
-    adv::ButtonChildLinkAt(0, 2) = {};
+    adv::ButtonChildLinkSet(0, 2, {});
     EXPECT_FALSE(adv::AdvButtonSetChild(k.group, k.parent, k.child, 5, 5));
     EXPECT_TRUE(machine_->Logged(
         "btn_set_child  ArgumentOutOfRange Error: grp=" + std::to_string(k.group) +

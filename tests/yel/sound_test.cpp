@@ -306,6 +306,45 @@ TEST_F(SoundTest, FadesFollowTheFrameClockAndReachSilenceAtTheirTime) {
   EXPECT_EQ(YelSoundGetState(handle), 0);
 }
 
+// With nothing to do the streaming thread waits for work instead of passing every 10 ms: each
+// call that gives it work wakes it, and a fade begun from that wait runs on the frame clock to
+// its end with no further call.
+TEST_F(SoundTest, WorkGivenToTheWaitingThreadIsCarriedOutAndItsFadesRunToTheirEnd) {
+  filetest::WriteFile(base_ / "C.WAV", Wave(Constant(4000, 20000)));
+  filetest::WriteFile(base_ / "LONG.WAV", Wave(Ramp(kRate * 3)));
+  const YelSoundHandle whole = YelSoundLoad("C.WAV", 1, nullptr);
+  const YelSoundHandle stream = YelSoundLoad("LONG.WAV", 3, nullptr);
+  const yel::SoundChannel& channel = *yel::ChannelOf(*sound_, whole);
+  const auto waiting = [&] { return sound_->idle; };
+  const auto no_fade = [&] { return channel.fade_state == yel::kFadeNone; };
+
+  ASSERT_TRUE(PassesUntil(waiting));
+  ASSERT_EQ(YelSoundPlay(stream, 0), 1);  // returns once the thread has started the stream
+  AdvanceClock(10);                       // the start's fade-in is over
+  EXPECT_TRUE(SameFrames(Pull(1000), kPrimeSilenceFrames, 1000, Ramp(1000), kPrimeSilenceFrames));
+  ASSERT_EQ(YelSoundStop(stream), 1);
+  EXPECT_EQ(YelSoundGetParam(Index(stream), 7), 0);
+
+  ASSERT_TRUE(PassesUntil(waiting));
+  ASSERT_EQ(YelSoundPlayFade(whole, 1, 1000), 1);
+  system_.frame_time += 1000;
+  ASSERT_TRUE(PassesUntil(no_fade));
+  EXPECT_EQ(Pull(10)[0], 20000);
+
+  ASSERT_TRUE(PassesUntil(waiting));
+  ASSERT_EQ(YelSoundStopFade(whole, 500), 1);
+  system_.frame_time += 500;
+  ASSERT_TRUE(PassesUntil([&] { return channel.playing == 0; }));
+  EXPECT_TRUE(Silent(Pull(10), 0, 10));
+
+  ASSERT_EQ(YelSoundPlay(whole, 1), 1);
+  ASSERT_TRUE(PassesUntil(waiting));
+  ASSERT_EQ(YelSoundPause(whole, 1, 100), 1);
+  system_.frame_time += 100;
+  ASSERT_TRUE(PassesUntil(no_fade));
+  EXPECT_TRUE(Silent(Pull(10), 0, 10));
+}
+
 TEST_F(SoundTest, PauseAndResumeKeepThePosition) {
   const Samples samples = Ramp(20000);
   filetest::WriteFile(base_ / "R.WAV", Wave(samples));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "YEL/core/system.h"
 #include "YEL/media/sound_system.h"
 #include "file_test_support.h"
+#include "tests/wait_until.h"
 #include "tools/sound_encoder/ogg_encode.h"
 
 namespace soundtest {
@@ -121,12 +123,24 @@ class SoundTest : public filetest::BaseFolderTest {
   std::string Log() { return filetest::ReadLog(system_.error_log); }
 
   // Waits until the streaming thread has run two whole passes from now, so that everything
-  // the mixer raised before the call has been served.
+  // the mixer raised before the call has been served. The thread is woken for each: with
+  // nothing to do it waits for work instead of passing again.
   void Settle() {
     std::unique_lock lock(sound_->lock);
     const uint64_t target = sound_->passes + 2;
-    sound_->mixer.Wake();
-    sound_->pass_done.wait(lock, [&] { return sound_->passes >= target; });
+    sound_->pass_done.wait(lock, [&] {
+      if (sound_->passes >= target) return true;
+      sound_->mixer.Wake();
+      return false;
+    });
+  }
+
+  // Waits, without waking the streaming thread, until a pass leaves `done` true; false when
+  // none does (a thread that stopped passing while it had work).
+  template <typename Done>
+  bool PassesUntil(Done done) {
+    std::unique_lock lock(sound_->lock);
+    return sound_->pass_done.wait_for(lock, std::chrono::milliseconds(test::kHungMs), done);
   }
 
   void AdvanceClock(uint32_t ms) {
