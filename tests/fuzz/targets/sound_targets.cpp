@@ -37,8 +37,12 @@ class SoundScope {
     sound->mixer.Mix(out.data(), 11025);
     std::unique_lock lock(sound->lock);
     const uint64_t target = sound->passes + 2;
-    sound->mixer.Wake();
-    sound->pass_done.wait(lock, [&] { return sound->passes >= target; });
+    // A thread with nothing to do waits until it is woken: each pass is asked for.
+    sound->pass_done.wait(lock, [&] {
+      if (sound->passes >= target) return true;
+      sound->mixer.Wake();
+      return false;
+    });
     system_.frame_time += 250;
   }
 
