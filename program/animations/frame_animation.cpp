@@ -177,11 +177,8 @@ Outcome Execute(AnimSlot& animation, uint8_t opcode, const std::array<int32_t, 9
     case kAniRect:
       if (animation.slot) {
         // A size from the file that reaches past the coordinate range ends at its edge.
-        const auto reach = [](int32_t from, int32_t size) {
-          return static_cast<int32_t>(
-              std::clamp<int64_t>(int64_t{from} + size, INT32_MIN, INT32_MAX));
-        };
-        const YelRect rect{w[0], w[1], reach(w[0], w[2]), reach(w[1], w[3])};
+        const YelRect rect{w[0], w[1], arithmetic::AddHeld(w[0], w[2]),
+                           arithmetic::AddHeld(w[1], w[3])};
         yel::YelSpriteSetRect(animation.slot->sprite, &rect);
       }
       break;

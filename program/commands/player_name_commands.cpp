@@ -14,6 +14,7 @@
 #include "program/dialogs/modal_dialog.h"
 #include "program/dialogs/player_name_field.h"
 #include "program/game/adv_context.h"
+#include "program/script/arithmetic.h"
 #include "program/script/command_args.h"
 #include "program/script/script_names.h"
 #include "program/script/text_arguments.h"
@@ -80,8 +81,7 @@ int CmdPlayerNameSetBegin(AdvContext& context) {
   PlayerNameWindowClose(context);
   PlayerNameState& block = context.player_name;
   // Two bytes a character; a limit beyond any name is held, not wrapped round to a negative one.
-  block.byte_limit =
-      static_cast<int32_t>(std::clamp<int64_t>(int64_t{2} * limit, INT32_MIN, INT32_MAX));
+  block.byte_limit = arithmetic::Held(int64_t{2} * limit);
   StoreName(block, std::string_view(text).substr(
                        0, static_cast<size_t>(std::clamp<int32_t>(block.byte_limit, 0, 32))));
   OpenField(context, text, limit, {x, y, width, height, font_height});

@@ -10,6 +10,7 @@
 #include "program/dialogs/dialog_canvas.h"
 #include "program/dialogs/modal_dialog.h"
 #include "program/layers/layer_services.h"
+#include "program/script/arithmetic.h"
 #include "program/startup/startup_names.h"
 #include "program/startup/yel_import.h"
 
@@ -22,15 +23,9 @@ constexpr uint32_t kFieldBackground = 0xFFFFFFFF;
 constexpr uint32_t kFieldText = 0xFF000000;
 constexpr uint32_t kCompositionText = 0xFF0030A0;
 
-// The script places the field: a corner far out is held at the edge of the coordinate range
-// rather than wrapping round to the other side.
-int32_t Reach(int32_t from, int32_t length) {
-  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{from} + length, INT32_MIN, INT32_MAX));
-}
-
 os::Rect ClientRect(const PlayerNameWindow& window) {
-  return {window.client_x, window.client_y, Reach(window.client_x, window.client_w),
-          Reach(window.client_y, window.client_h)};
+  return {window.client_x, window.client_y, arithmetic::AddHeld(window.client_x, window.client_w),
+          arithmetic::AddHeld(window.client_y, window.client_h)};
 }
 
 PlayerNameState& Block(uintptr_t word) {
@@ -100,8 +95,8 @@ int PlayerNameWindowLayout(PlayerNameState& block) {
     int32_t x = 0;
     int32_t y = 0;
     yel::YelWindowGetPos(&x, &y);
-    w.client_x = Reach(w.client_x, x);
-    w.client_y = Reach(w.client_y, y);
+    w.client_x = arithmetic::AddHeld(w.client_x, x);
+    w.client_y = arithmetic::AddHeld(w.client_y, y);
   }
   return 1;
 }

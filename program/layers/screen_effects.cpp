@@ -9,6 +9,7 @@
 #include "program/layers/graphic_slots.h"
 #include "program/layers/layer_services.h"
 #include "program/layers/layer_table.h"
+#include "program/script/arithmetic.h"
 #include "program/script/engine_log.h"
 #include "program/script/script_run.h"
 #include "program/script/skip_state.h"
@@ -149,7 +150,7 @@ int ScreenRasterStart(AdvContext& context, int32_t layer, int32_t b, int32_t c, 
   effects.active |= kEffectRaster;
   const int64_t priority = int64_t{context.skip.priority_base} - layer + kLayerPriorityOffset;
   ScreenRasterBlock& block = effects.raster_block;
-  block.priority = static_cast<int32_t>(std::clamp<int64_t>(priority, INT32_MIN, INT32_MAX));
+  block.priority = arithmetic::Held(priority);
   block.param.period = static_cast<uint32_t>(d);
   block.param.amplitude_x = static_cast<float>(static_cast<uint32_t>(b)) * 0.01f;
   block.param.amplitude_y = static_cast<float>(static_cast<uint32_t>(c)) * 0.01f;

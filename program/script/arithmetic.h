@@ -2,6 +2,7 @@
 // comparisons that give 0 or 1. Shared by the instruction table and the run loop's inline path.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace adv::arithmetic {
@@ -36,5 +37,12 @@ inline int32_t LogicalOr(int32_t a, int32_t b) { return a != 0 || b != 0; }
 inline int32_t LogicalAnd(int32_t a, int32_t b) { return a != 0 && b != 0; }
 inline int32_t ShiftLeft(int32_t a, int32_t b) { return S(U(a) << (b & 31)); }
 inline int32_t ShiftRight(int32_t a, int32_t b) { return a >> (b & 31); }
+
+// Where a script's number places or sizes something, a result past the 32-bit range is held at
+// its edge: wrapping round would put the far corner on the other side.
+inline int32_t Held(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+inline int32_t AddHeld(int32_t a, int32_t b) { return Held(int64_t{a} + b); }
 
 }  // namespace adv::arithmetic

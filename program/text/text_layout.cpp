@@ -356,7 +356,7 @@ size_t Layout::Glyph(const char* at, int32_t& x, int32_t& y) {
     tips_.Wrap(at, x, y, pitch_);
     // A pitch the script made huge ends the text at the next line rather than wrapping round.
     const int64_t next_y = int64_t{y} + pitch_;
-    y = static_cast<int32_t>(std::clamp<int64_t>(next_y, INT32_MIN, INT32_MAX));
+    y = arithmetic::Held(next_y);
     x = 0;
     tips_.WrapDone(y);
     if (next_y + pitch_ > height_) {
