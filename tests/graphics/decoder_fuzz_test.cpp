@@ -27,24 +27,11 @@ void TryDecode(const Bytes& file) {
 
 std::vector<Bytes> ValidFiles() {
   const imgbuild::Picture picture = TestPicture(23, 14);
-  std::vector<Bytes> files;
-  std::string error;
-  for (int mode : {0, 1, 2, 3}) {
-    imgbuild::GeOptions options;
-    options.mode = mode;
-    options.bits_per_pixel = mode == 3 ? 24 : 32;
-    const imgbuild::Picture even = TestPicture(24, 14);
-    Bytes file;
-    EXPECT_TRUE(imgbuild::WriteGeImage(mode == 2 ? even : picture, options, file, error));
-    files.push_back(file);
-  }
-  imgbuild::Picture changed = picture;
-  for (size_t k = 30; k < 200; ++k) changed.pixels[k] ^= 0x01020304u * uint32_t(k);
-  for (int bits : {24, 32}) {
-    Bytes file;
-    EXPECT_TRUE(imgbuild::WriteDeltaImage(picture, changed, bits, "BASE.GE", file, error));
-    files.push_back(file);
-  }
+  std::vector<Bytes> files = GeTestFiles();
+  EXPECT_EQ(files.size(), 4u) << "a GE mode was not written";
+  const std::vector<Bytes> deltas = DeltaTestFiles();
+  EXPECT_EQ(deltas.size(), 2u) << "a delta image was not written";
+  files.insert(files.end(), deltas.begin(), deltas.end());
   Bytes png, jpeg;
   EXPECT_TRUE(os::PngEncode(picture.pixels.data(), 23, 14, 23, png));
   EXPECT_TRUE(os::JpegEncode(picture.pixels.data(), 23, 14, 23, 80, jpeg));

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "YEL/images/image_codecs.h"
@@ -25,6 +26,40 @@ inline imgbuild::Picture TestPicture(int32_t width, int32_t height, uint32_t see
     }
   }
   return picture;
+}
+
+// "GE" images of the test picture in each of the four modes (mode 2 takes an even width); a mode
+// the writer refuses is left out, so a caller counts what it got.
+inline std::vector<Bytes> GeTestFiles() {
+  std::vector<Bytes> files;
+  std::string error;
+  for (int mode : {0, 1, 2, 3}) {
+    imgbuild::GeOptions options;
+    options.mode = mode;
+    options.bits_per_pixel = mode == 3 ? 24 : 32;
+    Bytes file;
+    if (imgbuild::WriteGeImage(TestPicture(mode == 2 ? 24 : 23, 14), options, file, error)) {
+      files.push_back(file);
+    }
+  }
+  return files;
+}
+
+// 24- and 32-bit delta images from the test picture to a changed copy, on the base "BASE.GE";
+// one the writer refuses is left out.
+inline std::vector<Bytes> DeltaTestFiles() {
+  const imgbuild::Picture picture = TestPicture(23, 14);
+  imgbuild::Picture changed = picture;
+  for (size_t k = 30; k < 200; ++k) changed.pixels[k] ^= 0x01020304u * uint32_t(k);
+  std::vector<Bytes> files;
+  std::string error;
+  for (int bits : {24, 32}) {
+    Bytes file;
+    if (imgbuild::WriteDeltaImage(picture, changed, bits, "BASE.GE", file, error)) {
+      files.push_back(file);
+    }
+  }
+  return files;
 }
 
 struct Decoded {

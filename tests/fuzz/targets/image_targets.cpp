@@ -37,34 +37,13 @@ void RunImage(const uint8_t* data, size_t size) {
 }
 
 std::vector<Bytes> GeSeeds() {
-  std::vector<Bytes> files;
-  std::string error;
-  for (int mode : {0, 1, 2, 3}) {
-    imgbuild::GeOptions options;
-    options.mode = mode;
-    options.bits_per_pixel = mode == 3 ? 24 : 32;
-    Bytes file;
-    if (imgbuild::WriteGeImage(graphics_test::TestPicture(mode == 2 ? 24 : 23, 14), options, file,
-                               error)) {
-      files.push_back(file);
-    }
-  }
+  std::vector<Bytes> files = graphics_test::GeTestFiles();
   files.push_back(SamplePackFile("EVENT01.mkt"));
   return files;
 }
 
 std::vector<Bytes> DeltaSeeds() {
-  const imgbuild::Picture picture = graphics_test::TestPicture(23, 14);
-  imgbuild::Picture changed = picture;
-  for (size_t k = 30; k < 200; ++k) changed.pixels[k] ^= 0x01020304u * uint32_t(k);
-  std::vector<Bytes> files;
-  std::string error;
-  for (int bits : {24, 32}) {
-    Bytes file;
-    if (imgbuild::WriteDeltaImage(picture, changed, bits, "BASE.GE", file, error)) {
-      files.push_back(file);
-    }
-  }
+  std::vector<Bytes> files = graphics_test::DeltaTestFiles();
   files.push_back(SamplePackFile("CHARA01B.mkt"));
   return files;
 }
